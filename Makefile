@@ -1,0 +1,38 @@
+# Thin wrapper around CMake: make, make run, make test, make bench.
+BUILD ?= build
+ASAN_BUILD ?= build/asan
+JOBS ?= $(shell nproc)
+PACKAGES = cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
+           libncurses-dev libvterm-dev tmux valgrind hyperfine
+
+.PHONY: all run test bench deps clean
+
+all: deps
+	cmake -S . -B $(BUILD) >/dev/null
+	cmake --build $(BUILD) -j $(JOBS)
+
+# Installs what the build and the tests need, when it is missing and we may.
+deps:
+	@missing=""; for p in $(PACKAGES); do \
+	  dpkg -s $$p >/dev/null 2>&1 || missing="$$missing $$p"; done; \
+	if [ -n "$$missing" ]; then \
+	  if [ "$$(id -u)" = 0 ]; then \
+	    echo "installing:$$missing"; \
+	    apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $$missing >/dev/null; \
+	  else echo "missing Debian packages:$$missing (install them as root)"; fi; fi
+
+run: all
+	@./scripts/run-main.sh $(BUILD)
+
+test: all
+	cmake -S . -B $(ASAN_BUILD) -DSANITIZE=ON >/dev/null
+	cmake --build $(ASAN_BUILD) -j $(JOBS) --target unit_tests
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	ASAN_OPTIONS=detect_leaks=0 $(ASAN_BUILD)/bin/unit_tests --gtest_brief=1
+
+bench: all
+	cmake --build $(BUILD) -j $(JOBS) --target benchmarks 2>/dev/null || true
+	@./bench/run.sh $(BUILD)
+
+clean:
+	rm -rf $(BUILD)

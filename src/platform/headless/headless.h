@@ -1,0 +1,76 @@
+// The scripted back-end that tests drive: a key script, a virtual clock, cells to read back.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/backend.h"
+
+namespace headless {
+
+// One step of a key script. Keys are delivered in order once the virtual clock has reached
+// their time (ms from the start; 0 means as soon as the program asks).
+struct ScriptStep {
+  enum Kind { Key, MouseMove, MouseButtons } kind = Key;
+  uint16_t key = 0;        // scan * 256 + character, as the BIOS delivers it
+  int x = 0, y = 0;        // MouseMove: pointer position in cells (0-based column and row)
+  int buttons = 0;         // MouseButtons: bit 0 left, bit 1 right (held until changed)
+  uint32_t at = 0;         // virtual time in ms
+};
+
+// Builds a script from a compact text. Text outside braces is typed as written, blanks
+// included (UTF-8 in, code page 437 keys out); a name in braces is one item:
+//   keys: {F1}..{F10} {Enter} {Esc} {Tab} {Shift-Tab} {Bksp} {Up} {Down} {Left} {Right}
+//         {Home} {End} {PgUp} {PgDn} {Ins} {Del} {Ctrl-Left} {Ctrl-Right} {Ctrl-End}
+//         {Alt-A}..{Alt-Z} {Ctrl-A}..{Ctrl-Z} {Key 0,132} (character, scan) {{} types "{"
+//   mouse: {Mouse 10,5} moves the pointer to column 10, row 5 (0-based cells);
+//          {Click} {RClick} {Both} hold buttons down, {Release} lets them go
+//   time:  {Wait 150} lets 150 ms of virtual time pass before the next item
+// Unknown names throw std::invalid_argument.
+std::vector<ScriptStep> Script(const std::string& text);
+// The BIOS code of a key name ("F1", "Alt-X", "Enter", "a"): throws std::invalid_argument.
+uint16_t KeyCode(const std::string& name);
+
+// What ended a run.
+struct RunResult {
+  int exitCode = 0;
+  bool scriptUsedUp = false;   // the program waited for input after the script ended
+  std::string waitedIn;        // where it waited: "KeyWaiting", "ReadKey", "LineWaitKey", ...
+  std::string lineOutput;      // what line mode wrote to "standard output"
+  std::string finalText;       // what the terminal would print after the run (see Finish)
+};
+
+// The run's outside world.
+struct Options {
+  std::vector<std::string> params;   // code page 437
+  std::vector<std::pair<std::string, std::string>> env;
+  std::string programPath;           // host path of the program file
+  std::string currentDir;            // host path; default: the process's current directory
+  int startMode = 3;                 // 3 colour, 7 monochrome (+256 for 43/50 rows)
+  int rows = 25;                     // rows the display holds: 25, 43 or 50
+  bool mouse = false;                // a mouse driver is installed
+  bool lineTerminal = false;         // line mode: pretend standard output is a terminal
+  std::vector<ScriptStep> script;
+};
+
+// Runs program() on the headless back-end. Never hangs: input asked for after the script is
+// used up ends the run with scriptUsedUp set.
+RunResult Run(void (*program)(), const Options& options);
+
+// ---- Reading back, valid during and after a run (until the next Run) ----
+uint8_t CharAt(int col, int row);          // 1-based, as the programs count
+uint8_t AttrAt(int col, int row);
+int FgAt(int col, int row);
+int BgAt(int col, int row);
+std::string RowText(int row);              // UTF-8, 80 columns, trailing blanks kept
+std::string Dump();                        // every row, numbered, for failure messages
+int Rows();
+int CursorCol();                           // 1-based
+int CursorRow();
+bool CursorVisible();
+uint32_t Now();                            // virtual ms
+// Tones and mode changes in order: "tone 1430", "tone off", "mode 3", "bell".
+const std::vector<std::string>& Log();
+
+}  // namespace headless

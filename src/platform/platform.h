@@ -1,0 +1,140 @@
+// The PC services the programs stand on: video memory, BIOS keyboard, mouse driver,
+// speaker, clock, DOS services and files, and program end. The only I/O the subsystems call.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace pc {
+
+// ---- Video ---------------------------------------------------------------------------
+// The 32 KiB colour text segment: 16,384 cells of character and attribute, rows 160 bytes
+// apart. The monochrome segment is the same array. Stores outside it are the caller's to drop
+// (use VideoPoke, which drops them).
+constexpr int kVideoBytes = 32768;
+constexpr int kVideoCells = kVideoBytes / 2;
+std::array<uint8_t, kVideoBytes>& Video();
+// Stores one byte at a byte offset into the segment; an offset outside it is dropped.
+void VideoPoke(long offset, uint8_t value);
+uint8_t VideoPeek(long offset);  // 0 outside the segment
+
+// The BIOS video mode (2, 3, 7 ...) plus 256 while the 8x8 font is loaded.
+int VideoMode();
+// Sets a text mode and clears the screen (blanks in attribute 7). Mode + 256 asks for the
+// 8x8 font: 43 or 50 rows, whichever the display holds, else 25.
+void SetVideoMode(int mode);
+// The BIOS row byte + 1: 25, 43 or 50.
+int ScreenRows();
+// Cursor, 0-based column and row as the BIOS keeps them.
+void SetCursorPos(int col, int row);
+void GetCursorPos(int& col, int& row);
+// Hardware cursor shape: start and end scan line; start 14 / end 0 (start > end) hides it.
+void SetCursorShape(int start, int end);
+void GetCursorShape(int& start, int& end);
+// The text attribute the program was started in (the DOS prompt's colours).
+uint8_t StartAttribute();
+// Shows what changed in video memory. The back-ends also call it when the program waits.
+void Present();
+
+// ---- Keyboard (BIOS int 16h) -----------------------------------------------------------
+// True when a keystroke is waiting. When none is, it sleeps a few milliseconds on input
+// first, so a polling loop never spins.
+bool KeyWaiting();
+// Waits for and removes the next keystroke: scan code * 256 + character, the character 0 for
+// an extended key.
+uint16_t ReadKey();
+
+// ---- Mouse driver (int 33h) --------------------------------------------------------------
+bool MouseVectorSet();          // the int 33h vector is not empty
+int MouseReset();               // function 0: non-zero status when a driver answers
+void MouseGetState(int& buttons, int& x, int& y);  // function 3: bit 0 left, bit 1 right; units of 1/8 cell
+void MouseSetPos(int x, int y); // function 4
+
+// ---- Speaker and clock -----------------------------------------------------------------
+void ToneOn(int hz);
+void ToneOff();
+void Delay(int ms);
+uint32_t Ticks();  // milliseconds since the program started
+struct DateTime {
+  int year, month, day, hour, minute, second;
+};
+DateTime Now();
+
+// ---- Console (DOS text output at the cursor) -------------------------------------------
+// Writes text (code page 437) at the cursor in the console attribute, wrapping at column 80
+// and scrolling at the last row. In line mode it goes to standard output instead.
+void ConWrite(const std::string& text);
+void ConLineEnd();                // CR LF
+void ConSetAttr(uint8_t attr);
+uint8_t ConAttr();
+void ConClearScreen();            // in the console attribute; cursor to the top left
+void ConClearEol();               // rest of the cursor's row in the console attribute
+// Line mode: the program never draws full-screen; console text goes straight to standard
+// output (SGR colours only on a terminal without NO_COLOR), clearing only on a terminal.
+void SetLineMode(bool on);
+bool LineMode();
+// Waits for one key on the terminal in raw mode; returns at once without a terminal.
+void LineWaitKey();
+
+// ---- DOS services -----------------------------------------------------------------------
+int ParamCount();
+std::string ParamStr(int index);  // 1-based; "" beyond the count; code page 437
+// Environment lookup without regard to case, the exact name first. "" when not set.
+std::string GetEnv(const std::string& name);
+std::string ProgramPath();        // DOS form, "C:\..."
+std::string CurrentDir();         // DOS form, "C:\...", no trailing "\" except at the root
+
+// DOS result codes.
+enum : int {
+  kDosOk = 0,
+  kDosFileNotFound = 2,
+  kDosPathNotFound = 3,
+  kDosTooManyFiles = 4,
+  kDosAccessDenied = 5,
+  kDosBadHandle = 6,
+  kDosReadPastEnd = 100,
+  kDosDiskFull = 101,
+  kDosNotOpenInput = 104,
+  kDosNotOpenOutput = 105,
+  kDosWriteProtected = 150,
+};
+
+// Translates a DOS path (drive C: is the host root, "\" or "/" separators, relative to the
+// current directory) to the host path, finding each part without regard to case: the exact
+// name first, else the case-insensitive match, ties broken by byte order. A part that does
+// not exist keeps the case given. Returns a DOS code: 3 for another drive or a missing
+// directory.
+int HostPath(const std::string& dosPath, std::string& hostPath);
+// The DOS form of a host path.
+std::string DosPathOf(const std::string& hostPath);
+// Maps errno to a DOS code (ENOENT 2, ENOTDIR 3, EMFILE 4, EACCES 5, ENOSPC 101, EROFS 150 ...).
+int DosCodeOfErrno(int err);
+
+enum class OpenMode { Read, Write, ReadWrite };
+// All return a DOS code; a handle is >= 0 when open.
+int DosOpen(const std::string& path, OpenMode mode, int& handle);
+int DosCreate(const std::string& path, int& handle);   // create or truncate, read-write
+int DosAppend(const std::string& path, int& handle);   // existing file, positioned at its end
+int DosRead(int handle, void* buffer, size_t count, size_t& got);
+int DosWrite(int handle, const void* buffer, size_t count);
+int DosSeek(int handle, uint32_t position);
+int DosFileSize(int handle, uint32_t& size);
+int DosFlush(int handle);                              // to disk
+int DosClose(int handle);
+int DosDelete(const std::string& path);
+int DosRename(const std::string& from, const std::string& to);
+// Directory search: 0 when an entry of any kind matches the name (no wildcards needed).
+int DosFindFirst(const std::string& path);
+
+// ---- Program end ---------------------------------------------------------------------------
+// Ends the program with an exit code: unwinds to the program's entry, which runs the exit
+// step registered with OnExit and returns the code.
+[[noreturn]] void Exit(int code);
+// A run-time I/O error without its own handling: a one-line report naming the error number
+// on the console, then Exit(code).
+[[noreturn]] void IoFail(int code);
+void OnExit(void (*step)());
+
+}  // namespace pc
