@@ -47,10 +47,11 @@ bool KeyWaiting();
 uint16_t ReadKey();
 
 // ---- Mouse driver (int 33h) --------------------------------------------------------------
-bool MouseVectorSet();          // the int 33h vector is not empty
-int MouseReset();               // function 0: non-zero status when a driver answers
-void MouseGetState(int& buttons, int& x, int& y);  // function 3: bit 0 left, bit 1 right; units of 1/8 cell
-void MouseSetPos(int x, int y); // function 4
+bool MouseVectorSet();  // the int 33h vector is not empty
+int MouseReset();       // function 0: non-zero status when a driver answers
+void MouseGetState(int& buttons, int& x,
+                   int& y);      // function 3: bit 0 left, bit 1 right; units of 1/8 cell
+void MouseSetPos(int x, int y);  // function 4
 
 // ---- Speaker and clock -----------------------------------------------------------------
 void ToneOn(int hz);
@@ -66,11 +67,11 @@ DateTime Now();
 // Writes text (code page 437) at the cursor in the console attribute, wrapping at column 80
 // and scrolling at the last row. In line mode it goes to standard output instead.
 void ConWrite(const std::string& text);
-void ConLineEnd();                // CR LF
+void ConLineEnd();  // CR LF
 void ConSetAttr(uint8_t attr);
 uint8_t ConAttr();
-void ConClearScreen();            // in the console attribute; cursor to the top left
-void ConClearEol();               // rest of the cursor's row in the console attribute
+void ConClearScreen();  // in the console attribute; cursor to the top left
+void ConClearEol();     // rest of the cursor's row in the console attribute
 // Line mode: the program never draws full-screen; console text goes straight to standard
 // output (SGR colours only on a terminal without NO_COLOR), clearing only on a terminal.
 void SetLineMode(bool on);
@@ -83,8 +84,9 @@ int ParamCount();
 std::string ParamStr(int index);  // 1-based; "" beyond the count; code page 437
 // Environment lookup without regard to case, the exact name first. "" when not set.
 std::string GetEnv(const std::string& name);
-std::string ProgramPath();        // DOS form, "C:\..."
-std::string CurrentDir();         // DOS form, "C:\...", no trailing "\" except at the root
+std::string ProgramPath();     // DOS form, "C:\..."
+std::string CurrentDir();      // DOS form, "C:\...", no trailing "\" except at the root
+std::string HostCurrentDir();  // the same as a host path
 
 // DOS result codes.
 enum : int {
@@ -115,18 +117,29 @@ int DosCodeOfErrno(int err);
 enum class OpenMode { Read, Write, ReadWrite };
 // All return a DOS code; a handle is >= 0 when open.
 int DosOpen(const std::string& path, OpenMode mode, int& handle);
-int DosCreate(const std::string& path, int& handle);   // create or truncate, read-write
-int DosAppend(const std::string& path, int& handle);   // existing file, positioned at its end
+int DosCreate(const std::string& path, int& handle);  // create or truncate, read-write
+int DosAppend(const std::string& path, int& handle);  // existing file, positioned at its end
+// Reads up to count bytes: kDosOk with got < count at the end of the file.
 int DosRead(int handle, void* buffer, size_t count, size_t& got);
+// Reads a whole record: kDosReadPastEnd when the file ends before count bytes.
+int DosReadExact(int handle, void* buffer, size_t count);
 int DosWrite(int handle, const void* buffer, size_t count);
 int DosSeek(int handle, uint32_t position);
 int DosFileSize(int handle, uint32_t& size);
-int DosFlush(int handle);                              // to disk
+int DosFlush(int handle);  // to disk
 int DosClose(int handle);
 int DosDelete(const std::string& path);
+// Renames a file, replacing a file of the new name (so a save can write a new file beside the
+// old one and then put it in its place).
 int DosRename(const std::string& from, const std::string& to);
 // Directory search: 0 when an entry of any kind matches the name (no wildcards needed).
 int DosFindFirst(const std::string& path);
+// Puts count bytes in place of the file at path without ever destroying the only copy: a new
+// file beside it (beside the target when path is a symbolic link) is written, checked, flushed
+// to disk and closed, given the old file's permissions and renamed over it; on any failure it
+// is removed and the old file stays as it was. Only where the directory refuses a new file
+// (access denied) while the file itself may be written is it written in place. A DOS code.
+int DosReplaceFile(const std::string& path, const void* data, size_t count);
 
 // ---- Program end ---------------------------------------------------------------------------
 // Ends the program with an exit code: unwinds to the program's entry, which runs the exit

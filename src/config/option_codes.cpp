@@ -1,0 +1,212 @@
+// The /O option: single settings of the viewer's configuration given on the command line as
+// separator, code, separator, value, ... and the listing of valid codes for a wrong one.
+#include "config/option_codes.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "config/number_text.h"
+#include "config/viewer_config.h"
+#include "forms/color_codes.h"
+#include "forms/form.h"
+#include "frame/console.h"
+#include "frame/options.h"
+#include "frame/startup.h"
+#include "frame/strings.h"
+#include "platform/platform.h"
+#include "screen/prompts.h"
+
+const OptionCode OptionCodeTable[kOptionCodes] = {
+    {"PRTR", OptionKind::UpperText, 1},    {"PRTR?", OptionKind::YesNo, 1},
+    {"CVT", OptionKind::UpperText, 1},     {"CVT?", OptionKind::YesNo, 1},
+    {"COPYTO", OptionKind::UpperText, 1},  {"COPYT?", OptionKind::YesNo, 1},
+    {"OVERWR", OptionKind::UpperText, 1},  {"OVERW?", OptionKind::YesNo, 1},
+    {"DFSVFL", OptionKind::UpperText, 50}, {"DFSVF?", OptionKind::YesNo, 1},
+    {"BLTOP", OptionKind::BraceText, 80},  {"BLMID", OptionKind::BraceText, 80},
+    {"BLEND", OptionKind::BraceText, 80},  {"BLALL", OptionKind::BraceText, 80},
+    {"PRA", OptionKind::UpperText, 1},     {"PRASET", OptionKind::BraceText, 40},
+    {"PRAIN1", OptionKind::Text, 40},      {"PRAIN2", OptionKind::Text, 40},
+    {"PRAEND", OptionKind::BraceText, 40}, {"PRB", OptionKind::UpperText, 1},
+    {"PRBSET", OptionKind::BraceText, 40}, {"PRBIN1", OptionKind::Text, 40},
+    {"PRBIN2", OptionKind::Text, 40},      {"PRBEND", OptionKind::BraceText, 40},
+    {"PRC", OptionKind::UpperText, 1},     {"PRCSET", OptionKind::BraceText, 40},
+    {"PRCIN1", OptionKind::Text, 40},      {"PRCIN2", OptionKind::Text, 40},
+    {"PRCEND", OptionKind::BraceText, 40}, {"MONO", OptionKind::YesNo, 1},
+    {"LINES", OptionKind::Number, 1},      {"USERUL", OptionKind::YesNo, 1},
+    {"FINDTX", OptionKind::UpperText, 20}, {"ITXTFY", OptionKind::YesNo, 1},
+    {"EOFMRK", OptionKind::BraceText, 20}, {"STOPBT", OptionKind::YesNo, 1},
+    {"TOVFF", OptionKind::YesNo, 1},       {"EOFMCO", OptionKind::Color, 1},
+    {"EOFBCO", OptionKind::Color, 1},      {"MVRGTX", OptionKind::Color, 1},
+    {"MVFNTX", OptionKind::Color, 1},      {"MVSTLL", OptionKind::Color, 1},
+    {"MVSTLD", OptionKind::Color, 1},      {"PUINFT", OptionKind::Color, 1},
+    {"PUINFB", OptionKind::Color, 1},      {"PUINFH", OptionKind::Color, 1},
+    {"PUINFL", OptionKind::Color, 1},      {"PUWRNT", OptionKind::Color, 1},
+    {"PUWRNB", OptionKind::Color, 1},      {"PUQUET", OptionKind::Color, 1},
+    {"PUQUEB", OptionKind::Color, 1},      {"PUQUEH", OptionKind::Color, 1},
+    {"PUQUEI", OptionKind::Color, 1},      {"PMNRMT", OptionKind::Color, 1},
+    {"PMLTR1", OptionKind::Color, 1},      {"PMMAIN", OptionKind::Color, 1},
+    {"PMMENU", OptionKind::Color, 1},      {"PMBORD", OptionKind::Color, 1},
+    {"PRTESC", OptionKind::Character, 1},
+};
+
+namespace {
+
+constexpr int kFatalExit = 255;
+constexpr size_t kCodeLength = 6;
+constexpr size_t kValueLength = 80;
+constexpr int kFirstColorCode = 37;  // EOFMCO: the 21 colour codes follow in record order
+
+std::string Cut(const std::string& text, size_t capacity) {
+  return text.size() > capacity ? text.substr(0, capacity) : text;
+}
+
+// The record field a code sets, for the kinds that keep a byte or a text there.
+uint8_t* FlagOrNumberField(const std::string& code) {
+  ViewerConfigRecord& c = ViewerConfig;
+  if (code == "PRTR?") return &c.PRTR_Ask;
+  if (code == "CVT?") return &c.CVT_Ask;
+  if (code == "COPYT?") return &c.COPYT_Ask;
+  if (code == "OVERW?") return &c.OVERW_Ask;
+  if (code == "DFSVF?") return &c.DFSVF_Ask;
+  if (code == "MONO") return &c.MONO;
+  if (code == "LINES") return &c.LINES;
+  if (code == "USERUL") return &c.USERUL;
+  if (code == "ITXTFY") return &c.ITXTFY;
+  if (code == "STOPBT") return &c.STOPBT;
+  if (code == "TOVFF") return &c.TOVFF;
+  return nullptr;
+}
+
+template <size_t N>
+void Store(PString<N>& field, const std::string& text) {
+  field = text;
+}
+
+void StoreText(const std::string& code, const std::string& text) {
+  ViewerConfigRecord& c = ViewerConfig;
+  if (code == "PRTR") return Store(c.PRTR, text);
+  if (code == "CVT") return Store(c.CVT, text);
+  if (code == "COPYTO") return Store(c.COPYTO, text);
+  if (code == "OVERWR") return Store(c.OVERWR, text);
+  if (code == "DFSVFL") return Store(c.DFSVFL, text);
+  if (code == "BLTOP") return Store(c.BLTOP, text);
+  if (code == "BLMID") return Store(c.BLMID, text);
+  if (code == "BLEND") return Store(c.BLEND, text);
+  if (code == "BLALL") return Store(c.BLALL, text);
+  if (code == "FINDTX") return Store(c.FINDTX, text);
+  if (code == "EOFMRK") return Store(c.EOFMRK, text);
+  // PRA, PRASET, PRAIN1, PRAIN2, PRAEND and the same for setups B and C.
+  PrinterSetup& p = c.Printer[code[2] - 'A'];
+  const std::string part = code.substr(3);
+  if (part.empty()) return Store(p.PR, text);
+  if (part == "SET") return Store(p.SET, text);
+  if (part == "IN1") return Store(p.IN1, text);
+  if (part == "IN2") return Store(p.IN2, text);
+  if (part == "END") return Store(p.END, text);
+}
+
+void ApplyColor(const std::string& code, int setting, const std::string& value) {
+  if (value.size() != 2 && value.size() != 4) {
+    FatalMessage(kFatalExit,
+                 "KIV: /O \"" + code + "\" specification must be 2 or 4 characters long",
+                 "2 characters specifies color set only, 4 character specifies color/mono sets");
+  }
+  std::string colorCode = value.substr(0, 2);
+  // A code that is not two letters leaves its pair as it was, so two letters touch only the
+  // colour pair.
+  std::string monoCode = value.size() == 4 ? value.substr(2, 2) : "";
+  const bool direction = TransferToForm;
+  TransferToForm = false;
+  IO_XferColor(ViewerConfig.Colors[setting], monoCode, colorCode);
+  TransferToForm = direction;
+}
+
+// Writes the codes the option takes and ends the program.
+[[noreturn]] void ListValidCodes(const std::string& code) {
+  ClearPage();
+  SetCentered(true);
+  WriteBand(14, 4, "KIV: Unrecognized /O code \"" + code + "\"");
+  BlankLine();
+  SetCentered(false);
+  WriteColored(ColorMap[10], "Valid /O codes are:");
+  BlankLine();
+  for (const OptionCode& entry : OptionCodeTable) {
+    WriteColored(NextCycleColor(), PadText(entry.code, 6, ' '));
+    int col = 0, row = 0;
+    pc::GetCursorPos(col, row);
+    if (col + 1 < 73) {
+      WriteText(" ");
+    } else {
+      EndLine();
+    }
+  }
+  BlankLine();
+  SetCentered(true);
+  WriteBand(14, 4, "For an explanation of these codes, see the file KIV.DOC.");
+  EndLine();
+  SetCentered(false);
+  pc::Exit(kFatalExit);
+}
+
+}  // namespace
+
+bool ApplyOptionCode(const std::string& code, const std::string& value) {
+  int index = 0;
+  while (index < kOptionCodes && code != OptionCodeTable[index].code) ++index;
+  if (index == kOptionCodes) return false;
+  const OptionCode& entry = OptionCodeTable[index];
+  const size_t length = static_cast<size_t>(entry.maxLength);
+  switch (entry.kind) {
+    case OptionKind::YesNo: {
+      const std::string first = UpperText(value.substr(0, 1));
+      *FlagOrNumberField(code) = first == "T" || first == "Y";
+      break;
+    }
+    case OptionKind::UpperText:
+      StoreText(code, Cut(UpperText(value), length));
+      break;
+    case OptionKind::Text:
+      StoreText(code, Cut(value, length));
+      break;
+    case OptionKind::BraceText:
+      StoreText(code, Cut(TranslateBraceCodes(value), length));
+      break;
+    case OptionKind::Number: {
+      if (value.empty()) break;
+      int64_t number = 0;
+      if (!ReadNumberText(value, number) || number < 0 || number > 255) {
+        FatalMessage(kFatalExit, "KIV:  Invalid value for /O code \"" + code + "\"", "");
+      }
+      *FlagOrNumberField(code) = static_cast<uint8_t>(number);
+      break;
+    }
+    case OptionKind::Color:
+      ApplyColor(code, index - kFirstColorCode, value);
+      break;
+    case OptionKind::Character:
+      if (value.empty()) FatalMessage(kFatalExit, "KIV: Missing /O code for \"" + code + "\"", "");
+      ViewerConfig.PRTESC = static_cast<uint8_t>(value[0]);
+      break;
+  }
+  return true;
+}
+
+void ApplyOptionCodes() {
+  std::string option;
+  if (!OptionValue(JoinParams(1), 'o', false, false, "", "", option) || option.empty()) return;
+  const char separator = option[0];
+  const size_t n = option.size();
+  // i, j and k are the places of separators; what lies between them is a code or a value.
+  size_t i = 0;
+  while (i + 1 < n) {
+    size_t j = option.find(separator, i + 1);
+    if (j == std::string::npos) j = n;
+    const std::string code = Cut(UpperText(option.substr(i + 1, j - i - 1)), kCodeLength);
+    size_t k = j < n ? option.find(separator, j + 1) : n;
+    if (k == std::string::npos) k = n;
+    const std::string value = j < n ? Cut(option.substr(j + 1, k - j - 1), kValueLength) : "";
+    if (!code.empty() && !ApplyOptionCode(code, value)) ListValidCodes(code);
+    i = k;
+  }
+}

@@ -1,0 +1,14 @@
+// The settings screens that the main menu opens; each edits ViewerConfig and returns to it.
+#pragma once
+
+// General settings.
+void StartUpSettingsScreen();
+void DefaultCopySettingsScreen();
+void ConfigDirScreen();
+// Screen settings.
+void ColorMenu();
+void RulerScreen();
+void BottomLineScreen();
+// Printer settings.
+void PrinterSetupsScreen();
+void EscapeFilterScreen();

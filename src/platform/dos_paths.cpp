@@ -1,0 +1,192 @@
+// DOS paths on the host: drive C: is the root, each part found without regard to case, and
+// host errors as DOS result codes.
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <vector>
+
+#include "platform/cp437.h"
+#include "platform/state.h"
+
+namespace pc {
+
+namespace {
+
+// Upper case for comparing names: ASCII letters and the accented letters that code page 437
+// has in both cases.
+uint8_t FoldByte(uint8_t c) {
+  if (c >= 'a' && c <= 'z') return c - 'a' + 'A';
+  switch (c) {
+    case 0x87:
+      return 0x80;  // ç
+    case 0x81:
+      return 0x9A;  // ü
+    case 0x82:
+      return 0x90;  // é
+    case 0x84:
+      return 0x8E;  // ä
+    case 0x86:
+      return 0x8F;  // å
+    case 0x91:
+      return 0x92;  // æ
+    case 0x94:
+      return 0x99;  // ö
+    case 0xA4:
+      return 0xA5;  // ñ
+    default:
+      return c;
+  }
+}
+
+std::string Fold(const std::string& cp437) {
+  std::string out = cp437;
+  for (char& c : out) c = static_cast<char>(FoldByte(static_cast<uint8_t>(c)));
+  return out;
+}
+
+std::vector<std::string> SplitHost(const std::string& path) {
+  std::vector<std::string> parts;
+  size_t start = 0;
+  while (start <= path.size()) {
+    size_t end = path.find('/', start);
+    if (end == std::string::npos) end = path.size();
+    if (end > start) parts.push_back(path.substr(start, end - start));
+    start = end + 1;
+  }
+  return parts;
+}
+
+std::string JoinHost(const std::vector<std::string>& parts) {
+  if (parts.empty()) return "/";
+  std::string out;
+  for (const auto& part : parts) out += "/" + part;
+  return out;
+}
+
+// The host name in dir that a DOS name stands for: the exact name when it exists, else the
+// first in byte order of those equal without regard to case, else the name as given.
+std::string FindPart(const std::string& dir, const std::string& dosName) {
+  std::string exact = Cp437ToUtf8(dosName);
+  std::string full = (dir == "/" ? "" : dir) + "/" + exact;
+  struct stat st;
+  if (lstat(full.c_str(), &st) == 0) return exact;
+  DIR* d = opendir(dir.c_str());
+  if (d == nullptr) return exact;
+  std::string want = Fold(dosName), best;
+  bool found = false;
+  while (dirent* entry = readdir(d)) {
+    std::string name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    std::string cp = Utf8ToCp437(name);
+    // A name with characters the code page lacks cannot be typed in DOS form.
+    if (Cp437ToUtf8(cp) != name || Fold(cp) != want) continue;
+    if (!found || name < best) best = name;
+    found = true;
+  }
+  closedir(d);
+  return found ? best : exact;
+}
+
+bool IsDirectory(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+}  // namespace
+
+int HostPath(const std::string& dosPath, std::string& hostPath) {
+  hostPath.clear();
+  std::string rest = dosPath;
+  if (rest.size() >= 2 && rest[1] == ':') {
+    if (FoldByte(static_cast<uint8_t>(rest[0])) != 'C') return kDosPathNotFound;
+    rest.erase(0, 2);
+  } else if (rest.empty()) {
+    return kDosPathNotFound;
+  }
+  bool absolute = !rest.empty() && (rest[0] == '\\' || rest[0] == '/');
+  std::vector<std::string> parts;
+  if (!absolute) parts = SplitHost(RunDir());
+
+  std::vector<std::string> dosParts;
+  size_t start = 0;
+  while (start <= rest.size()) {
+    size_t end = rest.find_first_of("\\/", start);
+    if (end == std::string::npos) end = rest.size();
+    if (end > start) dosParts.push_back(rest.substr(start, end - start));
+    start = end + 1;
+  }
+  for (size_t i = 0; i < dosParts.size(); ++i) {
+    const std::string& part = dosParts[i];
+    if (part == ".") continue;
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+      continue;
+    }
+    parts.push_back(FindPart(JoinHost(parts), part));
+    if (i + 1 < dosParts.size() && !IsDirectory(JoinHost(parts))) return kDosPathNotFound;
+  }
+  hostPath = JoinHost(parts);
+  return kDosOk;
+}
+
+std::string DosPathOf(const std::string& hostPath) {
+  std::string path = hostPath;
+  if (path.empty() || path[0] != '/') path = RunDir() + "/" + path;
+  std::vector<std::string> parts;
+  for (const auto& part : SplitHost(path)) {
+    if (part == ".") continue;
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+      continue;
+    }
+    parts.push_back(part);
+  }
+  std::string out = "C:";
+  if (parts.empty()) return out + "\\";
+  for (const auto& part : parts) out += "\\" + Utf8ToCp437(part);
+  return out;
+}
+
+int DosCodeOfErrno(int err) {
+  switch (err) {
+    case 0:
+      return kDosOk;
+    case ENOENT:
+      return kDosFileNotFound;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+      return kDosPathNotFound;
+    case EMFILE:
+    case ENFILE:
+      return kDosTooManyFiles;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+    case EEXIST:
+    case ENOTEMPTY:
+    case EBUSY:
+    case ETXTBSY:
+    case EXDEV:
+      return kDosAccessDenied;
+    case EBADF:
+      return kDosBadHandle;
+    case ENOMEM:
+      return 8;  // insufficient memory
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      return kDosDiskFull;
+    case EROFS:
+      return kDosWriteProtected;
+    case ESPIPE:
+      return 156;  // seek error
+    case EIO:
+      return 162;  // hardware failure
+    default:
+      return kDosAccessDenied;
+  }
+}
+
+}  // namespace pc

@@ -1,0 +1,65 @@
+// The BIOS keyboard, the mouse driver, the speaker and the clock, handed to the back-end.
+#include <ctime>
+
+#include "platform/backend.h"
+#include "platform/state.h"
+
+namespace pc {
+
+bool KeyWaiting() {
+  return CurrentBackend().KeyWaiting();
+}
+
+uint16_t ReadKey() {
+  return CurrentBackend().ReadKey();
+}
+
+bool MouseVectorSet() {
+  return CurrentBackend().MousePresent();
+}
+
+int MouseReset() {
+  if (!CurrentBackend().MousePresent()) return 0;
+  // The driver puts its pointer in the middle of the screen.
+  CurrentBackend().SetMouse(320, Platform.rows * 4);
+  return 0xFFFF;
+}
+
+void MouseGetState(int& buttons, int& x, int& y) {
+  buttons = x = y = 0;
+  if (CurrentBackend().MousePresent()) CurrentBackend().MouseState(buttons, x, y);
+}
+
+void MouseSetPos(int x, int y) {
+  if (CurrentBackend().MousePresent()) CurrentBackend().SetMouse(x, y);
+}
+
+void ToneOn(int hz) {
+  CurrentBackend().Tone(hz > 0 ? hz : 0);
+}
+
+void ToneOff() {
+  CurrentBackend().Tone(0);
+}
+
+void Delay(int ms) {
+  if (ms > 0) CurrentBackend().Delay(ms);
+}
+
+uint32_t Ticks() {
+  return CurrentBackend().Ticks();
+}
+
+DateTime Now() {
+  return CurrentBackend().Now();
+}
+
+DateTime Backend::Now() {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+          local.tm_hour,        local.tm_min,     local.tm_sec};
+}
+
+}  // namespace pc

@@ -1,0 +1,147 @@
+// One run of a program: the start state, the end by exit code, the exit step and the
+// back-end of the run.
+#include <unistd.h>
+
+#include <cerrno>
+#include <stdexcept>
+
+#include "platform/backend.h"
+#include "platform/state.h"
+
+namespace pc {
+
+PlatformState Platform;
+
+namespace {
+
+// Stands in outside a run, so a subsystem can be called on its own: nothing to read, nothing
+// shown, a clock that only delays move.
+class NoBackend : public Backend {
+ public:
+  int StartMode() override { return 3; }
+  int RowsForMode(int) override { return 25; }
+  void Present() override {}
+  void ModeChanged(int) override {}
+  bool KeyWaiting() override { return false; }
+  uint16_t ReadKey() override { throw std::logic_error("pc::ReadKey outside a run"); }
+  bool MousePresent() override { return false; }
+  void MouseState(int& buttons, int& x, int& y) override { buttons = x = y = 0; }
+  void SetMouse(int, int) override {}
+  void Tone(int) override {}
+  void Delay(int ms) override { ticks_ += static_cast<uint32_t>(ms); }
+  uint32_t Ticks() override { return ticks_; }
+  void LineOut(const std::string&) override {}
+  bool LineIsTerminal() override { return false; }
+  void LineWaitKey() override {}
+  void Finish(int) override {}
+
+ private:
+  uint32_t ticks_ = 0;
+};
+
+NoBackend noBackend;
+Backend* current = &noBackend;
+
+std::string ProcessDir() {
+  std::string dir(4096, '\0');
+  while (getcwd(dir.data(), dir.size()) == nullptr) {
+    if (errno != ERANGE) return "/";
+    dir.resize(dir.size() * 2);
+  }
+  dir.resize(dir.find('\0'));
+  return dir;
+}
+
+// The run's current directory as an absolute host path.
+std::string AbsoluteDir(const std::string& dir) {
+  std::string path = dir.empty() ? ProcessDir() : dir;
+  if (path.front() != '/') path = ProcessDir() + "/" + path;
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  return path;
+}
+
+void RunExitStep() {
+  void (*step)() = Platform.exitStep;
+  Platform.exitStep = nullptr;  // once, even when it ends the program itself
+  if (step == nullptr) return;
+  try {
+    step();
+  } catch (const ProgramEnd&) {
+  }
+}
+
+}  // namespace
+
+const std::string& RunDir() {
+  if (Platform.currentDir.empty()) Platform.currentDir = AbsoluteDir("");
+  return Platform.currentDir;
+}
+
+Backend& CurrentBackend() {
+  return *current;
+}
+
+void ResetPlatformState(Backend& backend, const RunSetup& setup) {
+  CloseAllFiles();
+  PlatformState& p = Platform;
+  p.mode = backend.StartMode();
+  p.rows = backend.RowsForMode(p.mode);
+  p.startAttr = backend.StartAttribute();
+  p.conAttr = p.startAttr;
+  ClearVideo(p.startAttr);
+  p.cursorCol = p.cursorRow = 0;
+  bool mono = (p.mode & 255) == 7;
+  p.shapeStart = mono ? 12 : 6;
+  p.shapeEnd = mono ? 13 : 7;
+  p.lineMode = false;
+  p.lineCol = 0;
+  p.lineSgr = -1;
+  p.params = setup.params;
+  p.env = setup.env;
+  p.programPath = setup.programPath;
+  p.currentDir = AbsoluteDir(setup.currentDir);
+  p.exitStep = nullptr;
+}
+
+int RunProgram(Backend& backend, const RunSetup& setup, void (*program)()) {
+  Backend* outer = current;
+  current = &backend;
+  ResetPlatformState(backend, setup);
+  int code = 0;
+  try {
+    program();
+  } catch (const ProgramEnd& end) {
+    code = end.code;
+  } catch (...) {
+    // A fault of the program itself: the terminal is still put back before it goes on.
+    RunExitStep();
+    LineFinish();
+    backend.Finish(255);
+    CloseAllFiles();
+    current = outer;
+    throw;
+  }
+  RunExitStep();
+  LineFinish();
+  backend.Finish(code);
+  CloseAllFiles();
+  current = outer;
+  return code;
+}
+
+void Exit(int code) {
+  throw ProgramEnd{code};
+}
+
+void IoFail(int code) {
+  if (Platform.lineMode ? Platform.lineCol > 0 : Platform.cursorCol > 0) ConLineEnd();
+  ConWrite("Runtime error " + std::to_string(code) + ".");
+  ConLineEnd();
+  Exit(code);
+}
+
+void OnExit(void (*step)()) {
+  Platform.exitStep = step;
+}
+
+}  // namespace pc

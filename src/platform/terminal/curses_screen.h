@@ -1,0 +1,51 @@
+// The full screen on curses: video memory's cells, the cursor, and a notice while the
+// terminal is too small.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/terminal/cell_style.h"
+
+namespace pc::terminal {
+
+// What the terminal can do, found before the full screen opens.
+struct TerminalInfo {
+  bool present = false;  // the process has a controlling terminal
+  bool known = false;    // its type is in the terminal database: the full screen can open
+  bool utf8 = false;     // the locale's characters are UTF-8
+  bool mouse = false;    // it reports the mouse the xterm way
+  Palette palette = Palette::Colour16;
+  int rows = 25, cols = 80;
+};
+TerminalInfo ProbeTerminal();
+
+// Enters the full screen (alternate screen, raw keys, the mouse reporting). False when the
+// terminal cannot.
+bool ScreenOpen(const TerminalInfo& info);
+bool ScreenIsOpen();
+
+struct ScreenFrame {
+  const uint8_t* video = nullptr;  // cells of character and attribute, 160 bytes a row
+  int rows = 25;
+  int cursorCol = 0, cursorRow = 0;
+  int shapeStart = 6, shapeEnd = 7;
+};
+// Copies the cells that changed since the last paint and refreshes once.
+void ScreenPaint(const ScreenFrame& frame);
+// The next paint draws every cell (a mode change, a resize, a continuation).
+void ScreenInvalidate();
+// The terminal changed its size.
+void ScreenResized();
+// The terminal came back from a suspension: everything is drawn again.
+void ScreenContinued();
+void ScreenBell();
+// Stops the mouse reports, the first step of leaving.
+void ScreenStopMouse();
+// Leaves the full screen; the terminal settings are the caller's to put back.
+void ScreenClose();
+
+// The text of the notice for a terminal of rows x cols that should hold 80 x needRows.
+std::string SmallTerminalNotice(int needRows, int rows, int cols);
+
+}  // namespace pc::terminal

@@ -1,0 +1,353 @@
+// The terminal input decoder: xterm, VT220, rxvt/PuTTY and Linux console key sequences,
+// UTF-8 text and xterm mouse reports, turned into PC keystrokes.
+#include "platform/terminal/key_decoder.h"
+
+#include <array>
+
+#include "platform/cp437.h"
+#include "platform/terminal/bios_keys.h"
+
+namespace pc::terminal {
+
+namespace {
+
+constexpr char kEsc = '\x1B';
+constexpr size_t kMore = 0;          // the sequence is not complete yet
+constexpr size_t kLongestCsi = 64;   // a longer one is noise and is thrown away
+
+struct Params {
+  std::array<int, 8> value{};
+  int count = 0;
+  int Get(int i, int fallback) const { return i < count && value[i] >= 0 ? value[i] : fallback; }
+};
+
+void EmitKey(std::vector<TermInput>& out, uint16_t key) {
+  if (key != 0) out.push_back(TermInput{TermInput::Key, key, {}});
+}
+
+void EmitKey(std::vector<TermInput>& out, PcKey key, unsigned mods) {
+  EmitKey(out, BiosKey(key, mods));
+}
+
+// The shift keys of xterm's modifier parameter: 1 + (Shift 1, Alt 2, Ctrl 4, Meta 8).
+unsigned XtermMods(int param) {
+  if (param < 2) return 0;
+  const int bits = param - 1;
+  unsigned mods = 0;
+  if (bits & 1) mods |= kModShift;
+  if (bits & (2 | 8)) mods |= kModAlt;
+  if (bits & 4) mods |= kModCtrl;
+  return mods;
+}
+
+// CSI n ~ (and rxvt's CSI n $, ^, @): the VT220 editing keys and the function keys.
+bool TildeKey(int n, PcKey& key, unsigned& mods) {
+  switch (n) {
+    case 1: key = PcKey::Home; return true;  // VT220 Find, the Home key of most terminals
+    case 2: key = PcKey::Ins; return true;
+    case 3: key = PcKey::Del; return true;
+    case 4: key = PcKey::End; return true;   // VT220 Select
+    case 5: key = PcKey::PgUp; return true;
+    case 6: key = PcKey::PgDn; return true;
+    case 7: key = PcKey::Home; return true;  // rxvt
+    case 8: key = PcKey::End; return true;   // rxvt
+    case 11: case 12: case 13: case 14: case 15:  // rxvt and PuTTY F1-F5, xterm F5
+      key = static_cast<PcKey>(static_cast<int>(PcKey::F1) + n - 11);
+      return true;
+    case 17: case 18: case 19: case 20: case 21:  // F6-F10
+      key = static_cast<PcKey>(static_cast<int>(PcKey::F6) + n - 17);
+      return true;
+    case 23: key = PcKey::F11; return true;
+    case 24: key = PcKey::F12; return true;
+    default: break;
+  }
+  // The Linux console and rxvt send Shift-F3 to Shift-F10 as F13 to F20 (Shift-F1 and
+  // Shift-F2 come as F11 and F12).
+  static constexpr std::array<int, 8> kShifted = {25, 26, 28, 29, 31, 32, 33, 34};
+  for (size_t i = 0; i < kShifted.size(); ++i) {
+    if (n == kShifted[i]) {
+      key = static_cast<PcKey>(static_cast<int>(PcKey::F3) + static_cast<int>(i));
+      mods |= kModShift;
+      return true;
+    }
+  }
+  return false;
+}
+
+// The final letter of CSI A-H, SS3 A-H and the function keys F1-F4 as SS3 P-S.
+bool LetterKey(char c, PcKey& key) {
+  switch (c) {
+    case 'A': key = PcKey::Up; return true;
+    case 'B': key = PcKey::Down; return true;
+    case 'C': key = PcKey::Right; return true;
+    case 'D': key = PcKey::Left; return true;
+    case 'E': key = PcKey::Centre; return true;
+    case 'G': key = PcKey::Centre; return true;  // Linux console and PuTTY keypad 5
+    case 'H': key = PcKey::Home; return true;
+    case 'F': key = PcKey::End; return true;
+    case 'P': key = PcKey::F1; return true;
+    case 'Q': key = PcKey::F2; return true;
+    case 'R': key = PcKey::F3; return true;
+    case 'S': key = PcKey::F4; return true;
+    default: return false;
+  }
+}
+
+// rxvt's shifted (CSI a-d) and controlled (SS3 a-d) arrows.
+bool RxvtArrow(char c, PcKey& key) {
+  switch (c) {
+    case 'a': key = PcKey::Up; return true;
+    case 'b': key = PcKey::Down; return true;
+    case 'c': key = PcKey::Right; return true;
+    case 'd': key = PcKey::Left; return true;
+    default: return false;
+  }
+}
+
+void EmitMouse(std::vector<TermInput>& out, int b, int x, int y, bool release) {
+  MouseReport m;
+  m.motion = (b & 32) != 0;
+  const int low = b & 3;
+  if (b & 128) return;  // buttons 8 to 11: the PC mouse has none
+  if (b & 64) {
+    if (low > 1) return;  // sideways wheel
+    m.button = low == 0 ? MouseReport::WheelUp : MouseReport::WheelDown;
+    m.motion = false;
+  } else {
+    static constexpr MouseReport::Button kButtons[4] = {MouseReport::Left, MouseReport::Middle,
+                                                         MouseReport::Right, MouseReport::None};
+    m.button = kButtons[low];
+  }
+  m.release = release || (m.button == MouseReport::None && !m.motion);
+  m.col = x < 0 ? 0 : x;
+  m.row = y < 0 ? 0 : y;
+  out.push_back(TermInput{TermInput::Mouse, 0, m});
+}
+
+// After ESC [ (at s[start]): the CSI sequences. Returns the bytes used from s[0], or kMore.
+size_t ParseCsi(std::string_view s, size_t start, unsigned alt, std::vector<TermInput>& out) {
+  size_t i = start;
+  if (i >= s.size()) return kMore;
+  if (s[i] == '[') {  // Linux console F1-F5: ESC [ [ A to ESC [ [ E
+    if (i + 1 >= s.size()) return kMore;
+    const char c = s[i + 1];
+    if (c >= 'A' && c <= 'E') EmitKey(out, static_cast<PcKey>(c - 'A'), alt);
+    return i + 2;
+  }
+  if (s[i] == 'M') {  // X10 mouse report: three bytes of button, column and row + 32
+    if (i + 4 > s.size()) return kMore;
+    const int b = static_cast<uint8_t>(s[i + 1]) - 32;
+    const int x = static_cast<uint8_t>(s[i + 2]) - 33;
+    const int y = static_cast<uint8_t>(s[i + 3]) - 33;
+    EmitMouse(out, b, x, y, false);
+    return i + 4;
+  }
+  char leader = 0;
+  if (s[i] == '<' || s[i] == '=' || s[i] == '>' || s[i] == '?') leader = s[i++];
+  Params p;
+  bool inNumber = false;
+  for (; i < s.size(); ++i) {
+    const char c = s[i];
+    if (c >= '0' && c <= '9') {
+      if (!inNumber) {
+        if (p.count < static_cast<int>(p.value.size())) p.value[p.count] = 0;
+        ++p.count;
+        inNumber = true;
+      }
+      const int k = p.count - 1;
+      if (k < static_cast<int>(p.value.size()) && p.value[k] < 100000)
+        p.value[k] = p.value[k] * 10 + (c - '0');
+    } else if (c == ';' || c == ':') {
+      if (!inNumber) {  // an empty parameter takes its default
+        if (p.count < static_cast<int>(p.value.size())) p.value[p.count] = -1;
+        ++p.count;
+      }
+      inNumber = false;
+    } else {
+      break;
+    }
+    if (i - start > kLongestCsi) return i + 1;
+  }
+  if (i >= s.size()) return kMore;
+  const char final = s[i];
+  // Anything but a final byte breaks the sequence off; the byte starts the next input.
+  if (static_cast<uint8_t>(final) < 0x20 || static_cast<uint8_t>(final) > 0x7E) return i;
+  const size_t used = i + 1;
+
+  if (leader == '<') {  // SGR mouse report: CSI < b ; x ; y M (press, motion) or m (release)
+    if ((final == 'M' || final == 'm') && p.count >= 3)
+      EmitMouse(out, p.Get(0, 0), p.Get(1, 1) - 1, p.Get(2, 1) - 1, final == 'm');
+    return used;
+  }
+  if (leader != 0) return used;  // replies to queries the back-end never sends
+
+  PcKey key;
+  unsigned mods = alt;
+  switch (final) {
+    case '~':
+    case '$':
+    case '^':
+    case '@':
+      if (final == '~') mods |= XtermMods(p.Get(1, 1));
+      if (final == '$' || final == '@') mods |= kModShift;
+      if (final == '^' || final == '@') mods |= kModCtrl;
+      if (TildeKey(p.Get(0, 0), key, mods)) EmitKey(out, key, mods);
+      return used;
+    case 'Z':
+      EmitKey(out, PcKey::Tab, mods | kModShift);
+      return used;
+    default:
+      break;
+  }
+  if (LetterKey(final, key)) {
+    // xterm: CSI 1 ; m X. Some terminals leave out the 1: CSI m X.
+    mods |= XtermMods(p.count >= 2 ? p.Get(1, 1) : p.Get(0, 1));
+    EmitKey(out, key, mods);
+  } else if (RxvtArrow(final, key)) {
+    EmitKey(out, key, mods | kModShift);
+  }
+  return used;
+}
+
+// After ESC O (at s[start]): the SS3 keys of application mode, old xterm and rxvt. Old xterm
+// puts the modifier between: ESC O 5 P is Ctrl-F1.
+size_t ParseSs3(std::string_view s, size_t start, unsigned alt, std::vector<TermInput>& out) {
+  size_t i = start;
+  int modifier = 1;
+  for (int number = -1; i < s.size(); ++i) {
+    const char c = s[i];
+    if (c >= '0' && c <= '9') {
+      number = (number < 0 ? 0 : number) * 10 + (c - '0');
+      if (number > 1000) return i + 1;
+      modifier = number;
+    } else if (c == ';') {
+      number = -1;
+    } else {
+      break;
+    }
+  }
+  if (i >= s.size()) return kMore;
+  const char c = s[i];
+  if (static_cast<uint8_t>(c) < 0x20 || static_cast<uint8_t>(c) > 0x7E) return i;
+  const unsigned mods = alt | XtermMods(modifier);
+  PcKey key;
+  if (LetterKey(c, key)) {
+    EmitKey(out, key, mods);
+  } else if (RxvtArrow(c, key)) {
+    EmitKey(out, key, mods | kModCtrl);
+  } else if (c == 'M') {
+    EmitKey(out, PcKey::Enter, mods);
+  } else if (c >= 'j' && c <= 'y') {  // the keypad in application mode
+    static constexpr char kPad[] = "*+,-./0123456789";
+    EmitKey(out, BiosChar(static_cast<uint8_t>(kPad[c - 'j']), (mods & kModAlt) != 0));
+  } else if (c == 'X') {
+    EmitKey(out, BiosChar('=', (mods & kModAlt) != 0));
+  }
+  return i + 1;
+}
+
+// A character that is not part of an escape sequence.
+size_t ParseText(std::string_view s, bool atEnd, bool utf8, std::vector<TermInput>& out) {
+  const uint8_t b = static_cast<uint8_t>(s[0]);
+  if (b < 0x80) {
+    EmitKey(out, BiosChar(b, false));
+    return 1;
+  }
+  char32_t cp = b;
+  size_t len = 1;
+  if (utf8) {
+    if (b >= 0xC2 && b <= 0xDF) {
+      len = 2, cp = b & 0x1F;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+      len = 3, cp = b & 0x0F;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+      len = 4, cp = b & 0x07;
+    } else {
+      return 1;  // not the start of a character
+    }
+    for (size_t k = 1; k < len; ++k) {
+      if (k >= s.size()) return atEnd ? s.size() : kMore;
+      const uint8_t c = static_cast<uint8_t>(s[k]);
+      if ((c & 0xC0) != 0x80) return k;  // broken off: the rest starts anew
+      cp = cp << 6 | (c & 0x3F);
+    }
+  }
+  // Code page 437 has the character (above 127: below are the controls and ASCII, which the
+  // terminal sends as themselves), or the key gives nothing.
+  const int byte = Cp437FromCodePoint(cp);
+  if (byte >= 128) EmitKey(out, static_cast<uint16_t>(byte));
+  return len;
+}
+
+// One key or report from the start of s. kMore only when !atEnd.
+size_t ParseOne(std::string_view s, bool atEnd, bool utf8, std::vector<TermInput>& out) {
+  if (s[0] != kEsc) return ParseText(s, atEnd, utf8, out);
+  if (s.size() < 2) {
+    if (!atEnd) return kMore;
+    EmitKey(out, PcKey::Esc, 0);
+    return 1;
+  }
+  size_t lead = 1;
+  unsigned alt = 0;
+  if (s[1] == kEsc && s.size() >= 3 && (s[2] == '[' || s[2] == 'O')) {
+    lead = 2;  // rxvt sends Alt with a cursor or function key as ESC and the key's sequence
+    alt = kModAlt;
+  } else if (s[1] == kEsc && s.size() == 2 && !atEnd) {
+    return kMore;
+  }
+  const char c = s[lead];
+  if (c == '[' || c == 'O') {
+    const size_t used = c == '[' ? ParseCsi(s, lead + 1, alt, out) : ParseSs3(s, lead + 1, alt, out);
+    if (used != kMore) return used;
+    if (!atEnd) return kMore;
+    // Nothing followed in time: Alt-[ or Alt-O as typed, or a sequence broken off.
+    if (lead == 2) {
+      EmitKey(out, PcKey::Esc, 0);
+      return 1;
+    }
+    if (s.size() == 2) {
+      EmitKey(out, BiosChar(static_cast<uint8_t>(c), true));
+      return 2;
+    }
+    return s.size();
+  }
+  if (c == kEsc) {  // Esc pressed twice
+    EmitKey(out, PcKey::Esc, 0);
+    return 1;
+  }
+  if (static_cast<uint8_t>(c) < 0x80) {  // Alt with a key: the ESC prefix
+    EmitKey(out, BiosChar(static_cast<uint8_t>(c), true));
+    return 2;
+  }
+  return 1;  // Alt with a character beyond ASCII: the PC has no code; the character counts
+}
+
+}  // namespace
+
+void KeyDecoder::Drain(bool atEnd, std::vector<TermInput>& out) {
+  const std::string_view all = pending_;
+  size_t pos = 0;
+  while (pos < all.size()) {
+    const size_t used = ParseOne(all.substr(pos), atEnd, utf8_, out);
+    if (used == kMore) break;
+    pos += used;
+  }
+  pending_.erase(0, pos);
+}
+
+void KeyDecoder::Feed(std::string_view bytes, std::vector<TermInput>& out) {
+  pending_.append(bytes);
+  Drain(false, out);
+}
+
+void KeyDecoder::Expire(std::vector<TermInput>& out) { Drain(true, out); }
+
+std::vector<TermInput> DecodeTerminalBytes(std::string_view bytes, bool utf8) {
+  KeyDecoder decoder(utf8);
+  std::vector<TermInput> out;
+  decoder.Feed(bytes, out);
+  decoder.Expire(out);
+  return out;
+}
+
+}  // namespace pc::terminal

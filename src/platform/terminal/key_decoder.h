@@ -1,0 +1,48 @@
+// Turns the bytes a terminal sends into PC keystrokes and mouse reports. Pure: no I/O, so
+// every terminal's sequences can be checked from a table.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pc::terminal {
+
+// A mouse report of xterm's mouse tracking, in the terminal's cells counted from 0.
+struct MouseReport {
+  enum Button : uint8_t { Left, Middle, Right, None, WheelUp, WheelDown } button = None;
+  bool release = false;  // a button went up (None: some button, the report does not say which)
+  bool motion = false;   // the pointer moved (with button held, or None for no button)
+  int col = 0, row = 0;
+};
+
+struct TermInput {
+  enum Kind : uint8_t { Key, Mouse } kind = Key;
+  uint16_t key = 0;  // Key: scan code * 256 + character
+  MouseReport mouse;
+};
+
+// Decodes the terminal's input stream. A sequence may arrive split across reads: its start
+// is kept until the rest comes. When nothing follows an Esc within the escape delay, the
+// reader calls Expire, and what is kept counts as complete (a lone Esc is the Esc key).
+class KeyDecoder {
+ public:
+  // utf8: the terminal sends UTF-8; otherwise bytes above 127 are ISO 8859-1 characters.
+  explicit KeyDecoder(bool utf8 = true) : utf8_(utf8) {}
+
+  void Feed(std::string_view bytes, std::vector<TermInput>& out);
+  void Expire(std::vector<TermInput>& out);
+  // A sequence has begun and waits for its end.
+  bool Pending() const { return !pending_.empty(); }
+
+ private:
+  void Drain(bool atEnd, std::vector<TermInput>& out);
+  bool utf8_;
+  std::string pending_;
+};
+
+// Decodes a whole byte string as if it arrived at once and nothing followed it.
+std::vector<TermInput> DecodeTerminalBytes(std::string_view bytes, bool utf8 = true);
+
+}  // namespace pc::terminal

@@ -1,0 +1,77 @@
+// The entry of the programs on a terminal: the process's parameters, environment, program
+// file and directory handed to one run on the terminal back-end.
+#include <unistd.h>
+
+#include <clocale>
+#include <cstring>
+#include <exception>
+#include <string>
+
+#include "platform/backend.h"
+#include "platform/cp437.h"
+#include "platform/terminal/terminal.h"
+#include "platform/terminal/terminal_backend.h"
+#include "platform/terminal/tty.h"
+
+extern char** environ;
+
+namespace pc {
+
+namespace {
+
+// A parameter in code page 437: UTF-8 when it is valid UTF-8, else ISO 8859-1 bytes.
+std::string ParamToCp437(const char* arg) {
+  const std::string text(arg);
+  size_t pos = 0;
+  char32_t cp = 0;
+  bool utf8 = true;
+  while (pos < text.size() && utf8) utf8 = Utf8Next(text, pos, cp);
+  if (utf8) return Utf8ToCp437(text);
+  std::string out;
+  for (unsigned char c : text) {
+    const int byte = Cp437FromCodePoint(c);
+    if (byte >= 0) out += static_cast<char>(byte);
+  }
+  return out;
+}
+
+std::string ReadLink(const char* path) {
+  std::string target(4096, '\0');
+  const ssize_t n = readlink(path, target.data(), target.size());
+  if (n <= 0) return "";
+  target.resize(static_cast<size_t>(n));
+  return target;
+}
+
+std::string WorkingDir() {
+  std::string dir(4096, '\0');
+  if (getcwd(dir.data(), dir.size()) == nullptr) return "";
+  dir.resize(std::strlen(dir.c_str()));
+  return dir;
+}
+
+}  // namespace
+
+int RunOnTerminal(int argc, char** argv, void (*program)()) {
+  // The locale says whether the terminal speaks UTF-8; only its character type is taken.
+  std::setlocale(LC_CTYPE, "");
+  RunSetup setup;
+  for (int i = 1; i < argc; ++i) setup.params.push_back(ParamToCp437(argv[i]));
+  for (char** e = environ; e != nullptr && *e != nullptr; ++e) {
+    const char* eq = std::strchr(*e, '=');
+    if (eq == nullptr) continue;
+    setup.env.emplace_back(std::string(*e, static_cast<size_t>(eq - *e)), std::string(eq + 1));
+  }
+  setup.programPath = ReadLink("/proc/self/exe");
+  setup.currentDir = WorkingDir();
+  terminal::TerminalBackend backend;
+  try {
+    return RunProgram(backend, setup, program);
+  } catch (const std::exception& e) {
+    // The terminal is back in order already; say what went wrong where the user sees it.
+    terminal::WriteAll(2, std::string("Program error: ") + e.what() + "\n");
+    return 255;
+  }
+}
+
+}  // namespace pc

@@ -1,0 +1,19 @@
+// The programs' entry on the user's terminal.
+#pragma once
+
+#include <cstdint>
+
+namespace pc {
+
+// Runs program() on the controlling terminal: the parameters (UTF-8 to code page 437), the
+// environment, the program file and the current directory of this process. Returns the exit
+// code for main() to return.
+int RunOnTerminal(int argc, char** argv, void (*program)());
+
+// The last keystroke the terminal delivered through ReadKey (scan code * 256 + character) and
+// how many it has delivered, so a caller can tell a key from a mouse event and show what lay
+// behind the code it got.
+uint16_t TerminalLastKeystroke();
+uint32_t TerminalKeystrokes();
+
+}  // namespace pc

@@ -1,0 +1,304 @@
+// The terminal back-end: when to draw, how input is read and decoded, the emulated mouse
+// driver, the clock, line mode, and the end of a run.
+#include "platform/terminal/terminal_backend.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+
+#include "platform/platform.h"
+#include "platform/terminal/glyphs.h"
+#include "platform/terminal/terminal.h"
+#include "platform/terminal/tty.h"
+
+namespace pc {
+
+namespace {
+uint16_t lastKeystroke = 0;
+uint32_t keystrokes = 0;
+}  // namespace
+
+uint16_t TerminalLastKeystroke() { return lastKeystroke; }
+uint32_t TerminalKeystrokes() { return keystrokes; }
+
+}  // namespace pc
+
+namespace pc::terminal {
+
+namespace {
+
+// How long a lone Esc waits for the rest of a sequence: short enough to answer at once.
+constexpr int kEscapeDelayMs = 25;
+// How long a key test sleeps on input when no key waits.
+constexpr int kKeyTestMs = 10;
+// Quiet time that ends the draining of input at the end of a run.
+constexpr int kDrainQuietMs = 15;
+constexpr int kDrainMaxMs = 200;
+// Tone bursts closer than this give one bell.
+constexpr int kBellGapMs = 100;
+
+}  // namespace
+
+TerminalBackend::TerminalBackend() : decoder_(true), start_(Clock::now()) {
+  info_ = ProbeTerminal();
+  decoder_ = KeyDecoder(info_.utf8);
+}
+
+int TerminalBackend::MsSince(Clock::time_point t) const {
+  return static_cast<int>(
+      std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t).count());
+}
+
+int TerminalBackend::StartMode() {
+  const int mode = info_.palette == Palette::Mono && info_.known ? 7 : 3;
+  return info_.rows >= 43 ? mode + 256 : mode;
+}
+
+int TerminalBackend::RowsForMode(int mode) {
+  if ((mode & 256) == 0) return 25;
+  int rows = info_.rows, cols = info_.cols;
+  TtySize(rows, cols);
+  return rows >= 50 ? 50 : rows >= 43 ? 43 : 25;
+}
+
+void TerminalBackend::Present() {
+  if (LineMode()) return;
+  if (!screenTried_) {
+    screenTried_ = true;
+    if (ScreenOpen(info_)) inputRaw_ = true;
+  }
+  if (!ScreenIsOpen()) return;
+  Wake();
+  ScreenFrame frame;
+  frame.video = Video().data();
+  frame.rows = ScreenRows();
+  GetCursorPos(frame.cursorCol, frame.cursorRow);
+  GetCursorShape(frame.shapeStart, frame.shapeEnd);
+  mouse_.rows = frame.rows;
+  ScreenPaint(frame);
+}
+
+void TerminalBackend::ModeChanged(int) {
+  mouse_.rows = ScreenRows();
+  ScreenInvalidate();
+}
+
+void TerminalBackend::Wake() {
+  TtyClearWake();
+  if (TtyTakeResize()) ScreenResized();
+  if (TtyTakeContinue()) ScreenContinued();
+}
+
+bool TerminalBackend::OpenInput() {
+  if (inputLost_) return false;
+  if (inputRaw_) return true;
+  if (!TtyOpen()) return false;
+  TtyEnterRaw();
+  inputRaw_ = true;
+  return true;
+}
+
+void TerminalBackend::NoTerminal() {
+  WriteAll(2, "No terminal to read keys from.\n");
+  Exit(255);
+}
+
+bool TerminalBackend::Take(std::vector<TermInput>& inputs) {
+  bool changed = false;
+  for (const TermInput& in : inputs) {
+    if (in.kind == TermInput::Key) {
+      keys_.push_back(in.key);
+      changed = true;
+    } else if (mouse_.Apply(in.mouse)) {
+      changed = true;
+    }
+  }
+  inputs.clear();
+  return changed;
+}
+
+void TerminalBackend::Pump(int waitMs) {
+  const Clock::time_point until = Clock::now() + std::chrono::milliseconds(waitMs < 0 ? 0 : waitMs);
+  std::vector<TermInput> inputs;
+  for (;;) {
+    int timeout = -1;
+    if (waitMs >= 0) {
+      timeout = static_cast<int>(std::max<long>(
+          0, std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count()));
+    }
+    if (decoder_.Pending()) {
+      const int rest = static_cast<int>(std::max<long>(
+          0, std::chrono::duration_cast<std::chrono::milliseconds>(escapeDeadline_ - Clock::now())
+                 .count()));
+      timeout = timeout < 0 ? rest : std::min(timeout, rest);
+    }
+    pollfd fds[2] = {{TtyFd(), POLLIN, 0}, {TtyWakeFd(), POLLIN, 0}};
+    const int ready = poll(fds, TtyWakeFd() >= 0 ? 2 : 1, timeout);
+    if (ready < 0 && errno != EINTR) {
+      inputLost_ = true;
+      return;
+    }
+    if (ready > 0 && (fds[1].revents & POLLIN)) Present();  // a resize or a continuation
+    bool changed = false;
+    if (ready > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
+      char buffer[4096];
+      const ssize_t got = read(TtyFd(), buffer, sizeof buffer);
+      if (got > 0) {
+        decoder_.Feed(std::string_view(buffer, static_cast<size_t>(got)), inputs);
+        escapeDeadline_ = Clock::now() + std::chrono::milliseconds(kEscapeDelayMs);
+        changed = Take(inputs);
+      } else if (got == 0 || (errno != EINTR && errno != EAGAIN)) {
+        inputLost_ = true;  // the terminal went away
+        return;
+      }
+    }
+    if (decoder_.Pending() && Clock::now() >= escapeDeadline_) {
+      decoder_.Expire(inputs);
+      changed = Take(inputs) || changed;
+    }
+    if (changed) return;
+    if (waitMs >= 0 && Clock::now() >= until) return;
+  }
+}
+
+bool TerminalBackend::KeyWaiting() {
+  Present();
+  if (!keys_.empty()) return true;
+  if (!OpenInput()) NoTerminal();
+  Pump(kKeyTestMs);
+  if (inputLost_ && keys_.empty()) NoTerminal();
+  return !keys_.empty();
+}
+
+uint16_t TerminalBackend::ReadKey() {
+  Present();
+  while (keys_.empty()) {
+    if (!OpenInput()) NoTerminal();
+    Pump(-1);
+  }
+  const uint16_t key = keys_.front();
+  keys_.pop_front();
+  lastKeystroke = key;
+  ++keystrokes;
+  return key;
+}
+
+bool TerminalBackend::MousePresent() { return info_.mouse; }
+
+void TerminalBackend::MouseState(int& buttons, int& x, int& y) {
+  if (inputRaw_ && !inputLost_) Pump(0);
+  buttons = mouse_.buttons;
+  x = mouse_.x;
+  y = mouse_.y;
+}
+
+void TerminalBackend::SetMouse(int x, int y) { mouse_.SetPos(x, y); }
+
+void TerminalBackend::Tone(int hz) {
+  // No speaker: a signal's first tone rings the terminal's bell.
+  if (hz > 0 && !toneOn_ && MsSince(lastBell_) >= kBellGapMs) {
+    Bell();
+    lastBell_ = Clock::now();
+  }
+  toneOn_ = hz > 0;
+}
+
+void TerminalBackend::Bell() {
+  if (ScreenIsOpen()) {
+    ScreenBell();
+  } else if (LineMode() && isatty(1)) {
+    WriteAll(1, "\a");
+  } else if (TtyFd() >= 0) {
+    WriteAll(TtyFd(), "\a");
+  }
+}
+
+void TerminalBackend::Delay(int ms) {
+  Present();
+  const Clock::time_point until = Clock::now() + std::chrono::milliseconds(ms);
+  for (;;) {
+    const long left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
+    if (left <= 0) return;
+    // Sleeps, but wakes for a resize or a continuation to draw the screen again.
+    pollfd wake = {TtyWakeFd(), POLLIN, 0};
+    if (poll(&wake, TtyWakeFd() >= 0 ? 1 : 0, static_cast<int>(left)) > 0) Present();
+  }
+}
+
+uint32_t TerminalBackend::Ticks() { return static_cast<uint32_t>(MsSince(start_)); }
+
+void TerminalBackend::LineOut(const std::string& utf8) {
+  WriteAll(1, !info_.utf8 && isatty(1) ? Utf8ToAscii(utf8) : utf8);
+}
+
+bool TerminalBackend::LineIsTerminal() { return isatty(1) != 0; }
+
+void TerminalBackend::LineWaitKey() {
+  if (ScreenIsOpen()) {
+    ReadKey();
+    return;
+  }
+  if (!keys_.empty()) {
+    keys_.pop_front();
+    return;
+  }
+  if (!TtyOpen() || inputLost_) return;
+  TtyEnterRaw();
+  // One key, with the rest of its sequence; the settings go back at once.
+  KeyDecoder decoder(info_.utf8);
+  std::vector<TermInput> inputs;
+  bool gotKey = false;
+  while (!gotKey) {
+    pollfd fd = {TtyFd(), POLLIN, 0};
+    const int ready = poll(&fd, 1, decoder.Pending() ? kEscapeDelayMs : -1);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready < 0) break;
+    if (ready == 0) {
+      decoder.Expire(inputs);
+    } else {
+      char buffer[256];
+      const ssize_t got = read(TtyFd(), buffer, sizeof buffer);
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) break;
+      decoder.Feed(std::string_view(buffer, static_cast<size_t>(got)), inputs);
+    }
+    for (const TermInput& in : inputs) gotKey = gotKey || in.kind == TermInput::Key;
+    inputs.clear();
+  }
+  TtyLeave();
+  inputRaw_ = false;
+}
+
+void TerminalBackend::DrainQuietly() {
+  // Reports the terminal sent before it read "mouse off" are still on their way.
+  const Clock::time_point start = Clock::now();
+  char buffer[4096];
+  while (MsSince(start) < kDrainMaxMs) {
+    pollfd fd = {TtyFd(), POLLIN, 0};
+    if (poll(&fd, 1, kDrainQuietMs) <= 0) return;
+    if (read(TtyFd(), buffer, sizeof buffer) <= 0) return;
+  }
+}
+
+void TerminalBackend::Finish(int) {
+  if (ScreenIsOpen()) {
+    ScreenStopMouse();
+    DrainQuietly();
+    ScreenClose();
+  }
+  TtyLeave();
+  inputRaw_ = false;
+  if (LineMode()) return;
+  // What the program left on its screen, as DOS would have left it on the display.
+  const bool toTerminal = isatty(1) != 0;
+  const bool colour = toTerminal && info_.known && info_.palette != Palette::Mono;
+  std::string text = ScreenText(colour);
+  if (toTerminal && !info_.utf8) text = Utf8ToAscii(text);
+  WriteAll(1, text);
+}
+
+}  // namespace pc::terminal

@@ -1,0 +1,66 @@
+// The back-end of a real terminal: the full screen on curses, keys and the mouse from the
+// terminal's input, line mode on standard output.
+#pragma once
+
+#include <chrono>
+#include <deque>
+
+#include "platform/backend.h"
+#include "platform/terminal/curses_screen.h"
+#include "platform/terminal/key_decoder.h"
+#include "platform/terminal/mouse_driver.h"
+
+namespace pc::terminal {
+
+class TerminalBackend final : public Backend {
+ public:
+  TerminalBackend();
+
+  int StartMode() override;
+  int RowsForMode(int mode) override;
+  void Present() override;
+  void ModeChanged(int mode) override;
+
+  bool KeyWaiting() override;
+  uint16_t ReadKey() override;
+  bool MousePresent() override;
+  void MouseState(int& buttons, int& x, int& y) override;
+  void SetMouse(int x, int y) override;
+
+  void Tone(int hz) override;
+  void Delay(int ms) override;
+  uint32_t Ticks() override;
+  void Bell() override;
+
+  void LineOut(const std::string& utf8) override;
+  bool LineIsTerminal() override;
+  void LineWaitKey() override;
+
+  void Finish(int exitCode) override;
+
+ private:
+  using Clock = std::chrono::steady_clock;
+  bool OpenInput();
+  [[noreturn]] void NoTerminal();
+  // Reads the terminal for up to waitMs (-1: as long as it takes) and returns once a key is
+  // queued or the mouse changed.
+  void Pump(int waitMs);
+  bool Take(std::vector<TermInput>& inputs);
+  void Wake();
+  void DrainQuietly();
+  int MsSince(Clock::time_point t) const;
+
+  TerminalInfo info_;
+  bool screenTried_ = false;
+  bool inputRaw_ = false;
+  bool inputLost_ = false;
+  KeyDecoder decoder_;
+  Clock::time_point escapeDeadline_{};
+  std::deque<uint16_t> keys_;
+  MouseDriver mouse_;
+  Clock::time_point start_;
+  bool toneOn_ = false;
+  Clock::time_point lastBell_{};
+};
+
+}  // namespace pc::terminal

@@ -1,0 +1,43 @@
+// What the controlling terminal can do, asked of the terminal database before the full
+// screen opens, so the program's start mode and row count are known from its first step.
+#include <curses.h>
+#include <langinfo.h>
+#include <term.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/terminal/curses_screen.h"
+#include "platform/terminal/tty.h"
+
+namespace pc::terminal {
+
+TerminalInfo ProbeTerminal() {
+  TerminalInfo info;
+  info.utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  info.present = TtyOpen();
+  if (!info.present) return info;
+  TtySize(info.rows, info.cols);
+  const char* type = std::getenv("TERM");
+  int error = 0;
+  if (type == nullptr || *type == '\0' || setupterm(type, TtyFd(), &error) != OK) return info;
+  info.known = true;
+  const int colours = tigetnum("colors");
+  const int pairs = tigetnum("pairs");
+  const char* mouse = tigetstr("kmous");
+  info.mouse = mouse != nullptr && mouse != reinterpret_cast<char*>(-1) && *mouse != '\0';
+  del_curterm(cur_term);
+  const char* noColour = std::getenv("NO_COLOR");
+  if (noColour != nullptr && *noColour != '\0') {
+    info.palette = Palette::Mono;
+  } else if (colours >= 16 && pairs >= 257) {
+    info.palette = Palette::Colour16;
+  } else if (colours >= 8 && pairs >= 64) {
+    info.palette = Palette::Colour8;
+  } else {
+    info.palette = Palette::Mono;
+  }
+  return info;
+}
+
+}  // namespace pc::terminal

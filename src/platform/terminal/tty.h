@@ -1,0 +1,40 @@
+// The controlling terminal under the program: opened once, its settings kept, and put back on
+// every end of the process, signals and crashes included.
+#pragma once
+
+#include <string>
+
+namespace pc::terminal {
+
+// Opens the controlling terminal (once). False when the process has none.
+bool TtyOpen();
+int TtyFd();  // -1 when not open
+
+// Keys one at a time without echo; Ctrl-C and Ctrl-Z still raise their signals. From now on
+// every end of the process puts the settings of the time of the first call back.
+void TtyEnterRaw();
+// What the terminal is sent to leave full-screen (and to come back after a suspension). Kept
+// for the signal handlers, which may only write what was prepared.
+void TtySetScreenTexts(const std::string& leave, const std::string& enter);
+// Leaves: writes the leave text, puts the settings back and drops unread input. Safe in a
+// signal handler; does nothing when the terminal is not in use.
+void TtyLeave();
+
+// The signal handlers: restoring ends (SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGABRT,
+// SIGBUS, SIGFPE), suspension (SIGTSTP, SIGCONT) and resizes (SIGWINCH).
+void TtyInstallSignals();
+// A descriptor that becomes readable when a resize or a continuation wants a redraw.
+int TtyWakeFd();
+// Takes the redraw request of a resize or a continuation (true once for each).
+bool TtyTakeResize();
+bool TtyTakeContinue();
+// Empties the wake descriptor.
+void TtyClearWake();
+
+// The terminal's size in cells; false without a terminal.
+bool TtySize(int& rows, int& cols);
+
+// Writes all of text to a descriptor, retrying after interruptions.
+void WriteAll(int fd, const std::string& text);
+
+}  // namespace pc::terminal

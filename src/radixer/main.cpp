@@ -1,0 +1,7 @@
+// RADIXER's entry on the terminal.
+#include "platform/terminal/terminal.h"
+#include "radixer/radixer.h"
+
+int main(int argc, char** argv) {
+  return pc::RunOnTerminal(argc, argv, RunRadixer);
+}

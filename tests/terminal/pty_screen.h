@@ -1,0 +1,89 @@
+// A program run in a pseudo-terminal whose output a real terminal emulator (libvterm) reads,
+// so tests see the screen as a user would: text, colours, the cursor, the alternate screen.
+#pragma once
+
+#include <sys/resource.h>
+#include <sys/types.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+struct VTerm;
+struct VTermScreen;
+
+namespace ptytest {
+
+// One cell as the emulator shows it.
+struct Cell {
+  std::string text;            // UTF-8, "" for an empty cell
+  int fg = -1, bg = -1;        // palette index, -1 for the terminal's own colour
+  bool bold = false, blink = false, reverse = false;
+};
+
+class PtyScreen {
+ public:
+  PtyScreen(int rows = 25, int cols = 80);
+  ~PtyScreen();
+  PtyScreen(const PtyScreen&) = delete;
+  PtyScreen& operator=(const PtyScreen&) = delete;
+
+  // Starts the program with exactly this environment; the pseudo-terminal is its controlling
+  // terminal and its standard input, output and error.
+  void Start(const std::vector<std::string>& argv, const std::vector<std::string>& env);
+  void Send(const std::string& bytes);
+
+  // Reads the program's output until the condition holds; false after timeoutMs.
+  bool WaitFor(const std::function<bool()>& done, int timeoutMs = 10000);
+  bool WaitForText(const std::string& text, int timeoutMs = 10000);
+  // Reads output for a while (to see that nothing more comes).
+  void Pump(int ms);
+
+  // Waits for the program to end: its wait status, or -1 after timeoutMs. The output it
+  // wrote before it ended is read first.
+  int WaitExit(int timeoutMs = 10000, rusage* usage = nullptr);
+  // Waits for the program to stop (SIGTSTP): true when it did.
+  bool WaitStopped(int timeoutMs = 10000);
+  void Signal(int sig);
+  pid_t Pid() const { return pid_; }
+  bool Running() const { return pid_ > 0; }
+
+  std::string Row(int row) const;  // 0-based, trailing blanks dropped
+  std::string Text() const;        // every row, "\n" after each
+  Cell CellAt(int row, int col) const;
+  bool AltScreen() const { return altScreen_; }
+  bool CursorVisible() const { return cursorVisible_; }
+  int Rows() const { return rows_; }
+  // Changes the size, as a user dragging the window does (the program gets SIGWINCH).
+  void Resize(int rows, int cols);
+
+  // The terminal's settings as `stty -g` shows them.
+  std::string SttySettings() const;
+  // Bytes the program has written to the terminal so far.
+  size_t BytesRead() const { return bytesRead_; }
+  // Every byte the program has written so far.
+  const std::string& Output() const { return output_; }
+
+ private:
+  bool ReadSome(int timeoutMs);
+  friend struct VTermCallbacks;
+
+  int rows_, cols_;
+  int master_ = -1, slave_ = -1;
+  std::string slaveName_;
+  pid_t pid_ = -1;
+  VTerm* vt_ = nullptr;
+  VTermScreen* screen_ = nullptr;
+  bool altScreen_ = false;
+  bool cursorVisible_ = true;
+  size_t bytesRead_ = 0;
+  std::string output_;
+};
+
+// Where the build put the binaries.
+std::string BinPath(const std::string& name);
+// The environment of a terminal of a type and a locale, plus extra "NAME=value" entries.
+std::vector<std::string> TermEnv(const std::string& term, const std::string& locale = "C.UTF-8",
+                                 const std::vector<std::string>& extra = {});
+
+}  // namespace ptytest

@@ -1,0 +1,447 @@
+// KIV.CFG: where it is looked for, loading and completing it, saving it without ever losing
+// the old copy, the snapshot, and the screen settings.
+#include "config/config_file.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "config/viewer_config.h"
+#include "config_run.h"
+#include "frame/startup.h"
+#include "frame/strings.h"
+#include "platform/platform.h"
+#include "screen/screen.h"
+#include "screen/window_kit.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using config_test::RunConfig;
+using config_test::RunWithKeys;
+using config_test::ScreenText;
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteFile(const fs::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string RecordBytes(const ViewerConfigRecord& record) {
+  return std::string(reinterpret_cast<const char*>(ConfigBytes(record)), kViewerConfigSize);
+}
+
+// A record with something in every byte, reserved stretches and the bytes behind each text
+// included, that the load step takes as it is (nothing in it asks for completion).
+ViewerConfigRecord PatternRecord() {
+  ViewerConfigRecord r;
+  uint8_t* b = ConfigBytes(r);
+  for (size_t i = 0; i < kViewerConfigSize; ++i) b[i] = static_cast<uint8_t>(i * 7 + 3);
+  for (auto* line : {&r.BLTOP, &r.BLMID, &r.BLEND, &r.BLALL}) line->len = 5;
+  r.PESName.len = 3;
+  r.Colors[MVRGTX] = {7, 0, 1, 7};
+  r.Colors[EOFMCO] = {0, 7, 12, 1};
+  return r;
+}
+
+// ---- Where the file is ----
+
+TEST(LocateConfig, DirectoryAndNameFromTheArgumentOrTheCOption) {
+  const struct {
+    std::vector<std::string> params;
+    std::string dir;
+    bool userChosen;
+    std::string cfgDir;  // "*" stands for the current directory
+    std::string cfgName;
+    std::string path;
+  } cases[] = {
+      {{"/Cd:\\conf\\x"}, "", false, "D:\\CONF\\", "X.CFG", "D:\\CONF\\X.CFG"},
+      {{"/C\"my", "dir\\a.b\""}, "", false, "MYDIR\\", "A.B", "MYDIR\\A.B"},
+      {{"/cc:/conf/x"}, "", false, "C:\\CONF\\", "X.CFG", "C:\\CONF\\X.CFG"},
+      {{"/ckiv2"}, "C:\\HOME\\", false, "*", "KIV2.CFG", ""},
+      {{"/C"}, "C:\\HOME\\", false, "C:\\HOME\\", "KIV.CFG", "C:\\HOME\\KIV.CFG"},
+      {{}, "c:\\home", false, "c:\\home", "KIV.CFG", "C:\\HOME\\KIV.CFG"},
+      {{}, "", false, "*", "KIV.CFG", ""},
+      {{"/Cd:\\conf\\x"}, "", true, "C:\\MINE", "X.CFG", "C:\\MINE\\X.CFG"},
+  };
+  for (const auto& c : cases) {
+    headless::Options options;
+    options.params = c.params;
+    std::string current;
+    RunConfig(
+        [&] {
+          current = pc::CurrentDir();
+          if (c.userChosen) {
+            CfgDir = "C:\\MINE";
+            CfgDirChanged = true;
+          }
+          LocateConfig(c.dir);
+        },
+        options);
+    const std::string what = c.params.empty() ? c.dir : c.params[0];
+    EXPECT_EQ(CfgDir, c.cfgDir == "*" ? current : c.cfgDir) << what;
+    EXPECT_EQ(CfgName, c.cfgName) << what;
+    if (!c.path.empty()) {
+      EXPECT_EQ(ConfigPath(), c.path) << what;
+    }
+  }
+}
+
+// ---- Files on disk ----
+
+// A scratch tree with a home and a current directory.
+class ConfigFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string templ = (fs::temp_directory_path() / "cfgXXXXXX").string();
+    ASSERT_NE(mkdtemp(templ.data()), nullptr);
+    root_ = templ;
+    fs::create_directory(home());
+    fs::create_directory(work());
+  }
+  void TearDown() override {
+    for (const fs::path& dir : refusing_) {
+      std::system(("chattr -i '" + dir.string() + "' 2>/dev/null").c_str());
+      fs::permissions(dir, fs::perms::owner_all);
+    }
+    for (const fs::path& dir : mounted_) std::system(("umount '" + dir.string() + "'").c_str());
+    fs::remove_all(root_);
+  }
+
+  fs::path home() const { return root_ / "home"; }
+  fs::path work() const { return root_ / "work"; }
+
+  // Runs body in the current directory work() with home() as the home directory (or none).
+  headless::RunResult Run(const std::function<void()>& body, int keys = 0,
+                          std::vector<std::string> params = {}, bool withHome = true) {
+    headless::Options options;
+    options.params = std::move(params);
+    options.currentDir = work().string();
+    const std::string homeDir = withHome ? pc_home() : "";
+    return RunWithKeys(
+        [&] {
+          HomeDir = homeDir;
+          body();
+        },
+        keys, options);
+  }
+  std::string pc_home() const { return DosOf(home()) + "\\"; }
+
+  static std::string DosOf(const fs::path& path) { return pc::DosPathOf(path.string()); }
+
+  // Makes dir refuse new files: its mode for ordinary users, the immutable attribute for the
+  // superuser. False when neither works here.
+  bool RefuseNewFiles(const fs::path& dir) {
+    refusing_.push_back(dir);
+    fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
+    if (!CanCreateIn(dir)) return true;
+    std::system(("chattr +i '" + dir.string() + "' 2>/dev/null").c_str());
+    return !CanCreateIn(dir);
+  }
+  static bool CanCreateIn(const fs::path& dir) {
+    const fs::path probe = dir / "probe";
+    FILE* f = std::fopen(probe.c_str(), "w");
+    if (f == nullptr) return false;
+    std::fclose(f);
+    fs::remove(probe);
+    return true;
+  }
+
+  // A file system of a few kilobytes at dir; false when none can be mounted here.
+  bool MountTiny(const fs::path& dir) {
+    if (std::system(
+            ("mount -t tmpfs -o size=16k tmpfs '" + dir.string() + "' 2>/dev/null").c_str()) != 0) {
+      return false;
+    }
+    mounted_.push_back(dir);
+    return true;
+  }
+
+  static std::vector<std::string> Entries(const fs::path& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir)) {
+      names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  fs::path root_;
+  std::vector<fs::path> refusing_;
+  std::vector<fs::path> mounted_;
+};
+
+TEST_F(ConfigFileTest, TheCurrentDirectoryComesFirstThenTheHomeDirectory) {
+  ViewerConfigRecord inHome = PatternRecord();
+  inHome.LastMainPick = 9;
+  WriteFile(home() / "KIV.CFG", RecordBytes(inHome));
+  Run([] { LoadConfig(false); });
+  EXPECT_EQ(ViewerConfig.LastMainPick, 9);
+  EXPECT_EQ(CfgDir, pc_home());
+
+  ViewerConfigRecord inWork = PatternRecord();
+  inWork.LastMainPick = 2;
+  WriteFile(work() / "kiv.cfg", RecordBytes(inWork));  // found without regard to case
+  Run([] { LoadConfig(false); });
+  EXPECT_EQ(ViewerConfig.LastMainPick, 2);
+  EXPECT_EQ(CfgDir, DosOf(work()));
+}
+
+TEST_F(ConfigFileTest, ARecordIsReadAndWrittenBackByteForByte) {
+  const std::string bytes = RecordBytes(PatternRecord());
+  WriteFile(home() / "KIV.CFG", bytes);
+  Run([] {
+    LoadConfig(false);
+    SaveConfig();
+  });
+  EXPECT_EQ(PendingExitCode, 0);
+  EXPECT_EQ(ReadFile(home() / "KIV.CFG"), bytes);
+  EXPECT_EQ(Entries(home()), std::vector<std::string>{"KIV.CFG"});
+}
+
+TEST_F(ConfigFileTest, ShortFilesAreNoConfigurationAndLongOnesAreReadInPart) {
+  WriteFile(work() / "KIV.CFG", std::string(1000, 'x'));
+  Run([] { LoadConfig(false); });
+  EXPECT_EQ(ViewerConfig.DFSVFL, "SAVE.TXT") << "the defaults";
+  EXPECT_EQ(CfgDir, DosOf(work())) << "saved where it was found";
+
+  const std::string bytes = RecordBytes(PatternRecord());
+  WriteFile(work() / "KIV.CFG", bytes + std::string(307, 'y'));
+  Run([] {
+    LoadConfig(false);
+    SaveConfig();
+  });
+  EXPECT_EQ(ReadFile(work() / "KIV.CFG"), bytes);
+}
+
+TEST_F(ConfigFileTest, WithoutAFileTheDefaultsGoToTheHomeDirectory) {
+  Run([] {
+    LoadConfig(false);
+    SaveConfig();
+  });
+  const std::string saved = ReadFile(home() / "KIV.CFG");
+  ASSERT_EQ(saved.size(), 1693u);
+  EXPECT_EQ(saved.substr(1095, 19), std::string("\x12") + "Epson FX (Default)");
+  EXPECT_EQ(saved[812], 1) << "LastMainPick";
+  struct stat st;
+  ASSERT_EQ(stat((home() / "KIV.CFG").c_str(), &st), 0);
+  const mode_t mask = umask(0);
+  umask(mask);
+  EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask);
+
+  // With no home directory the current one takes it.
+  Run(
+      [] {
+        LoadConfig(false);
+        SaveConfig();
+      },
+      0, {}, false);
+  EXPECT_EQ(ReadFile(work() / "KIV.CFG"), saved);
+}
+
+TEST_F(ConfigFileTest, LoadingCompletesTheRecordAfterTheOptionCodes) {
+  ViewerConfigRecord record = PatternRecord();
+  record.PESName = "";
+  record.Colors[MVRGTX] = {3, 3, 0, 0};  // the user's request to reset every colour
+  record.Colors[PUWRNT] = {1, 1, 1, 1};
+  WriteFile(home() / "KIV.CFG", RecordBytes(record));
+  ColorEntry warningText;
+  Run(
+      [&] {
+        LoadConfig(false);
+        warningText = ColorTableEntry(1);
+      },
+      0, {"/O;BLMID;;LINES;50"});
+  EXPECT_EQ(ViewerConfig.PESName, "Epson FX (Default)");
+  EXPECT_EQ(ViewerConfig.PESSufLn[66], 0);
+  EXPECT_EQ(ViewerConfig.BLMID, BottomLineTemplate()) << "every bottom line back";
+  EXPECT_EQ(ViewerConfig.EOFMRK, " END OF FILE ");
+  EXPECT_EQ(ViewerConfig.LINES, 50);
+  EXPECT_EQ(ViewerConfig.Colors[MVRGTX].colorBg, 7);
+  EXPECT_EQ(ViewerConfig.Colors[PUWRNT].colorFg, 15) << "the table's own value";
+  EXPECT_EQ(warningText.colorFg, 15);
+  EXPECT_EQ(warningText.colorBg, 4);
+}
+
+TEST_F(ConfigFileTest, TheCOptionNamesTheFileForLoadingAndSaving) {
+  fs::create_directory(root_ / "conf");
+  const std::string conf = UpperText(DosOf(root_ / "conf"));
+  ViewerConfigRecord record = PatternRecord();
+  record.LastMainPick = 7;
+  WriteFile(root_ / "conf" / "MY.CFG", RecordBytes(record));
+  Run(
+      [] {
+        LoadConfig(false);
+        ViewerConfig.LastMainPick = 8;
+        SaveConfig();
+      },
+      0, {"/C" + conf + "\\my"});
+  EXPECT_EQ(CfgDir, conf + "\\");
+  EXPECT_EQ(CfgName, "MY.CFG");
+  EXPECT_EQ(ReadFile(root_ / "conf" / "MY.CFG")[812], 8);
+  EXPECT_FALSE(fs::exists(home() / "KIV.CFG"));
+  EXPECT_FALSE(fs::exists(work() / "KIV.CFG"));
+}
+
+TEST_F(ConfigFileTest, SavingKeepsPermissionsAndSymbolicLinks) {
+  fs::create_directory(root_ / "real");
+  WriteFile(root_ / "real" / "kiv.real", std::string(1693, 'o'));
+  fs::permissions(root_ / "real" / "kiv.real",
+                  fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  fs::create_symlink("../real/kiv.real", home() / "KIV.CFG");
+  Run([] {
+    SetConfigDefaults();
+    CfgDir = HomeDir;
+    SaveConfig();
+  });
+  EXPECT_EQ(PendingExitCode, 0);
+  EXPECT_TRUE(fs::is_symlink(home() / "KIV.CFG"));
+  EXPECT_EQ(ReadFile(root_ / "real" / "kiv.real")[812], 1);
+  EXPECT_EQ(fs::status(root_ / "real" / "kiv.real").permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  EXPECT_EQ(Entries(root_ / "real"), std::vector<std::string>{"kiv.real"});
+  EXPECT_EQ(Entries(home()), std::vector<std::string>{"KIV.CFG"});
+}
+
+TEST_F(ConfigFileTest, ADirectoryThatTakesNoNewFileAndHoldsNoneFailsTheSave) {
+  if (!RefuseNewFiles(home())) GTEST_SKIP() << "no directory here refuses new files";
+  auto run = Run([] {
+    SetConfigDefaults();
+    CfgDir = HomeDir;
+    SaveConfig();
+  });
+  ASSERT_TRUE(run.scriptUsedUp) << "the warning waits for a key";
+  const std::string screen = ScreenText();
+  EXPECT_NE(screen.find("Can not write to " + UpperText(pc_home()) + "KIV.CFG"), std::string::npos)
+      << screen;
+  EXPECT_NE(screen.find("File access denied"), std::string::npos) << screen;
+  EXPECT_TRUE(Entries(home()).empty());
+
+  Run(
+      [] {
+        SetConfigDefaults();
+        CfgDir = HomeDir;
+        SaveConfig();
+      },
+      1);
+  EXPECT_EQ(PendingExitCode, 60);
+  EXPECT_EQ(IoFailCode, 255) << "put back after the save";
+}
+
+TEST_F(ConfigFileTest, AWritableFileInADirectoryThatTakesNoNewOneIsWrittenInPlace) {
+  WriteFile(home() / "KIV.CFG", std::string(2000, 'o'));
+  if (!RefuseNewFiles(home())) GTEST_SKIP() << "no directory here refuses new files";
+  Run([] {
+    SetConfigDefaults();
+    CfgDir = HomeDir;
+    SaveConfig();
+  });
+  EXPECT_EQ(PendingExitCode, 0);
+  const std::string saved = ReadFile(home() / "KIV.CFG");
+  EXPECT_EQ(saved.size(), 1693u);
+  EXPECT_EQ(saved[812], 1);
+}
+
+TEST_F(ConfigFileTest, AFullDiskLeavesTheOldFileAsItWas) {
+  if (!MountTiny(home())) GTEST_SKIP() << "no file system can be mounted here";
+  const std::string old = RecordBytes(PatternRecord());
+  WriteFile(home() / "KIV.CFG", old);
+  {
+    std::ofstream filler(home() / "filler", std::ios::binary);
+    const std::string block(1024, 'f');
+    for (int i = 0; i < 64 && filler; ++i) filler << block << std::flush;
+  }
+  auto run = Run([] {
+    SetConfigDefaults();
+    CfgDir = HomeDir;
+    SaveConfig();
+  });
+  ASSERT_TRUE(run.scriptUsedUp);
+  EXPECT_NE(ScreenText().find("Disk write error (may be full)"), std::string::npos) << ScreenText();
+  Run(
+      [] {
+        SetConfigDefaults();
+        CfgDir = HomeDir;
+        SaveConfig();
+      },
+      1);
+  EXPECT_EQ(PendingExitCode, 60);
+  EXPECT_EQ(ReadFile(home() / "KIV.CFG"), old);
+  EXPECT_EQ(Entries(home()), (std::vector<std::string>{"KIV.CFG", "filler"}));
+}
+
+// ---- Snapshot ----
+
+TEST(ConfigSnapshot, AnyByteCounts) {
+  ResetConfig();
+  SetConfigDefaults();
+  TakeConfigSnapshot();
+  EXPECT_FALSE(ConfigChanged());
+  ViewerConfig.PRTR.data[0] = 'x';  // behind the text's length: still a change of the file
+  ViewerConfig.PRTR = "1";
+  EXPECT_FALSE(ConfigChanged()) << "the text puts its unused bytes back to 0";
+  ViewerConfig.Reserved3[16] = 1;
+  EXPECT_TRUE(ConfigChanged());
+  ViewerConfig.Reserved3[16] = 0;
+  ViewerConfig.LastMainPick = 2;
+  EXPECT_TRUE(ConfigChanged());
+}
+
+// ---- Screen settings ----
+
+TEST(ApplyScreenSettings, LinesPickTheTextModeAndMonoStaysForTheRun) {
+  const struct {
+    int startMode;
+    int rows;
+    uint8_t lines;
+    int mode;
+    int rowOffset;
+  } cases[] = {
+      {3, 43, 43, 259, 9},  {3, 50, 50, 259, 12}, {259, 50, 25, 3, 0},
+      {259, 43, 0, 259, 9}, {3, 43, 30, 3, 0},    {7, 50, 43, 263, 12},
+  };
+  for (const auto& c : cases) {
+    headless::Options options;
+    options.startMode = c.startMode;
+    options.rows = c.rows;
+    int mode = 0, offset = -1;
+    RunConfig(
+        [&] {
+          ViewerConfig.LINES = c.lines;
+          ApplyScreenSettings();
+          mode = pc::VideoMode();
+          offset = RowOffset;
+        },
+        options);
+    EXPECT_EQ(mode, c.mode) << int(c.lines) << " from " << c.startMode;
+    EXPECT_EQ(offset, c.rowOffset) << int(c.lines) << " from " << c.startMode;
+  }
+
+  bool afterMono = true, afterClearing = true;
+  RunConfig([&] {
+    ViewerConfig.MONO = 1;
+    ApplyScreenSettings();
+    afterMono = ColorScreen;
+    ViewerConfig.MONO = 0;
+    ApplyScreenSettings();
+    afterClearing = ColorScreen;
+  });
+  EXPECT_FALSE(afterMono);
+  EXPECT_FALSE(afterClearing);
+  EXPECT_EQ(ColorMap[12], 7);
+}
+
+}  // namespace

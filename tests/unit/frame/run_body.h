@@ -1,0 +1,60 @@
+// Runs a test body as a program on the headless back-end, started the way every program starts.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <utility>
+
+#include "frame/console.h"
+#include "frame/startup.h"
+#include "platform/headless/headless.h"
+#include "screen/keyboard.h"
+#include "screen/screen.h"
+#include "screen/window_kit.h"
+
+namespace frame_test {
+
+inline std::function<void()>& Body() {
+  static std::function<void()> body;
+  return body;
+}
+
+// The start every program makes: its subsystems in their start state, then the screen, the
+// mouse, the window kit and the frame's start-up.
+inline void StartLikeAProgram() {
+  ResetScreen();
+  ResetKeyboard();
+  ResetWindowKit();
+  ResetFrame();
+  ResetConsole();
+  ScrInit();
+  MouseInit();
+  WinInit();
+  StartUp();
+}
+
+// Runs body after the program start; the options give the run's world.
+inline headless::RunResult RunStarted(std::function<void()> body, headless::Options options = {}) {
+  Body() = std::move(body);
+  return headless::Run(
+      [] {
+        StartLikeAProgram();
+        Body()();
+      },
+      options);
+}
+
+// The same without the start, for tests of the start itself.
+inline headless::RunResult RunBare(std::function<void()> body, headless::Options options = {}) {
+  Body() = std::move(body);
+  return headless::Run([] { Body()(); }, options);
+}
+
+inline headless::Options WithScript(const std::string& script, bool mouse = false) {
+  headless::Options options;
+  options.script = headless::Script(script);
+  options.mouse = mouse;
+  return options;
+}
+
+}  // namespace frame_test

@@ -1,0 +1,254 @@
+// The DOS file layer: DOS names against a host tree, host errors as DOS codes, and the file
+// steps with their results.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/headless/headless.h"
+#include "platform/platform.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::function<void()> Body;
+void RunBody() {
+  Body();
+}
+
+// Runs body as a program whose current directory is dir.
+headless::RunResult InRun(const std::string& dir, std::function<void()> body,
+                          headless::Options options = {}) {
+  Body = std::move(body);
+  options.currentDir = dir;
+  return headless::Run(RunBody, options);
+}
+
+// The DOS form of a host directory, as a program would type it.
+std::string DosForm(const std::string& host) {
+  std::string dos = "C:" + host;
+  for (char& c : dos)
+    if (c == '/') c = '\\';
+  return dos;
+}
+
+class DosFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char name[] = "/tmp/dosfiles.XXXXXX";
+    ASSERT_NE(mkdtemp(name), nullptr);
+    root = name;
+    fs::create_directories(root + "/Data");
+    fs::create_directories(root + "/case");
+    Touch("Data/Report.txt", "report");
+    Touch("case/ABC.TXT", "upper");
+    Touch("case/abc.txt", "lower");
+    Touch("case/Abc.Txt", "mixed");
+    Touch("plain.cfg", "0123456789");
+  }
+  void TearDown() override { fs::remove_all(root); }
+
+  void Touch(const std::string& rel, const std::string& content) {
+    std::ofstream(root + "/" + rel) << content;
+  }
+
+  std::string root;
+};
+
+TEST_F(DosFiles, DosNamesFindHostFiles) {
+  const struct {
+    std::string dos;
+    int code;
+    std::string host;  // below the root; "" for the root itself
+  } cases[] = {
+      {"Data\\Report.txt", 0, "/Data/Report.txt"},    // exact
+      {"DATA\\REPORT.TXT", 0, "/Data/Report.txt"},    // without regard to case
+      {"data/report.txt", 0, "/Data/Report.txt"},     // "/" separates too
+      {"c:data\\report.txt", 0, "/Data/Report.txt"},  // the drive, relative
+      {".\\DATA\\..\\data\\.\\Report.TXT", 0, "/Data/Report.txt"},
+      {"case\\abc.txt", 0, "/case/abc.txt"},  // exact wins over the others
+      {"case\\ABC.TXT", 0, "/case/ABC.TXT"},
+      {"case\\aBC.txt", 0, "/case/ABC.TXT"},  // first in byte order
+      {"DATA\\New.Txt", 0, "/Data/New.Txt"},  // a new name keeps its case
+      {"Data\\", 0, "/Data"},
+      {"Missing\\x.txt", 3, ""},       // a directory that is not there
+      {"Data\\Report.txt\\x", 3, ""},  // a file is no directory
+      {"D:\\x.txt", 3, ""},            // another drive
+      {"a:x", 3, ""},
+      {"", 3, ""},
+  };
+  InRun(root, [&] {
+    for (const auto& c : cases) {
+      std::string host;
+      EXPECT_EQ(pc::HostPath(c.dos, host), c.code) << c.dos;
+      if (c.code == 0) {
+        EXPECT_EQ(host, root + c.host) << c.dos;
+      }
+    }
+    std::string host;
+    EXPECT_EQ(pc::HostPath(DosForm(root) + "\\DATA\\report.TXT", host), 0);
+    EXPECT_EQ(host, root + "/Data/Report.txt");
+    EXPECT_EQ(pc::HostPath("C:\\", host), 0);
+    EXPECT_EQ(host, "/");
+    EXPECT_EQ(pc::HostPath("\\", host), 0);
+    EXPECT_EQ(host, "/");
+  });
+}
+
+TEST_F(DosFiles, LongPathsAreNeverCut) {
+  std::string deep = root;
+  for (int i = 0; i < 6; ++i) deep += "/directory_with_a_long_name_" + std::to_string(i);
+  fs::create_directories(deep);
+  std::ofstream(deep + "/KIV.CFG") << "x";
+  InRun(root, [&] {
+    std::string dos = DosForm(deep) + "\\kiv.cfg";
+    ASSERT_GT(dos.size(), 200u);
+    EXPECT_EQ(pc::DosFindFirst(dos), 0);
+  });
+}
+
+TEST_F(DosFiles, CreateKeepsTheCaseGivenAndOpenFindsItWithout) {
+  InRun(root, [&] {
+    int handle = -1;
+    ASSERT_EQ(pc::DosCreate("DATA\\NewFile.Txt", handle), 0);
+    EXPECT_EQ(pc::DosWrite(handle, "hello", 5), 0);
+    EXPECT_EQ(pc::DosClose(handle), 0);
+    ASSERT_EQ(pc::DosOpen("data\\NEWFILE.TXT", pc::OpenMode::Read, handle), 0);
+    char buffer[8] = {};
+    size_t got = 0;
+    EXPECT_EQ(pc::DosRead(handle, buffer, sizeof buffer, got), 0);
+    EXPECT_EQ(std::string(buffer, got), "hello");
+    pc::DosClose(handle);
+  });
+  EXPECT_TRUE(fs::exists(root + "/Data/NewFile.Txt"));
+  EXPECT_FALSE(fs::exists(root + "/Data/newfile.txt"));
+}
+
+TEST_F(DosFiles, FileStepsWorkTogether) {
+  InRun(root, [&] {
+    int handle = -1;
+    ASSERT_EQ(pc::DosAppend("PLAIN.CFG", handle), 0);
+    EXPECT_EQ(pc::DosWrite(handle, "AB", 2), 0);
+    EXPECT_EQ(pc::DosFlush(handle), 0);
+    EXPECT_EQ(pc::DosClose(handle), 0);
+    ASSERT_EQ(pc::DosOpen("plain.cfg", pc::OpenMode::ReadWrite, handle), 0);
+    uint32_t size = 0;
+    EXPECT_EQ(pc::DosFileSize(handle, size), 0);
+    EXPECT_EQ(size, 12u);
+    EXPECT_EQ(pc::DosSeek(handle, 8), 0);
+    char record[4];
+    EXPECT_EQ(pc::DosReadExact(handle, record, 4), 0);
+    EXPECT_EQ(std::string(record, 4), "89AB");
+    EXPECT_EQ(pc::DosReadExact(handle, record, 1), pc::kDosReadPastEnd);
+    EXPECT_EQ(pc::DosClose(handle), 0);
+    EXPECT_EQ(pc::DosClose(handle), pc::kDosBadHandle);
+
+    EXPECT_EQ(pc::DosRename("plain.cfg", "data\\report.txt"), 0);  // replaces the old one
+    EXPECT_EQ(pc::DosFindFirst("PLAIN.CFG"), pc::kDosFileNotFound);
+    EXPECT_EQ(pc::DosFindFirst("DATA"), 0);  // directories match too
+    EXPECT_EQ(pc::DosDelete("Data\\Report.txt"), 0);
+    EXPECT_EQ(pc::DosFindFirst("Data\\Report.txt"), pc::kDosFileNotFound);
+  });
+  EXPECT_FALSE(fs::exists(root + "/Data/Report.txt"));
+}
+
+TEST(DosCodes, HostErrorsMapToDosCodes) {
+  const struct {
+    int err, code;
+  } cases[] = {{0, 0},        {ENOENT, 2},   {ENOTDIR, 3}, {ENAMETOOLONG, 3}, {EMFILE, 4},
+               {ENFILE, 4},   {EACCES, 5},   {EPERM, 5},   {EISDIR, 5},       {EBADF, 6},
+               {ENOSPC, 101}, {EDQUOT, 101}, {EFBIG, 101}, {EROFS, 150}};
+  for (const auto& c : cases) EXPECT_EQ(pc::DosCodeOfErrno(c.err), c.code) << c.err;
+}
+
+TEST_F(DosFiles, RealHostErrorsGiveDosCodes) {
+  InRun(root, [&] {
+    int handle = -1;
+    EXPECT_EQ(pc::DosOpen("nothere.txt", pc::OpenMode::Read, handle), pc::kDosFileNotFound);
+    EXPECT_EQ(handle, -1);
+    EXPECT_EQ(pc::DosOpen("nodir\\x.txt", pc::OpenMode::Read, handle), pc::kDosPathNotFound);
+    EXPECT_EQ(pc::DosCreate("nodir\\x.txt", handle), pc::kDosPathNotFound);
+    EXPECT_EQ(pc::DosAppend("nothere.txt", handle), pc::kDosFileNotFound);
+    EXPECT_EQ(pc::DosOpen("Data", pc::OpenMode::Read, handle), pc::kDosAccessDenied);
+    EXPECT_EQ(pc::DosCreate("Data", handle), pc::kDosAccessDenied);
+    EXPECT_EQ(pc::DosDelete("Data"), pc::kDosAccessDenied);
+    EXPECT_EQ(pc::DosDelete("nothere.txt"), pc::kDosFileNotFound);
+
+    ASSERT_EQ(pc::DosOpen("C:\\dev\\full", pc::OpenMode::Write, handle), 0);
+    EXPECT_EQ(pc::DosWrite(handle, "x", 1), pc::kDosDiskFull);
+    char byte;
+    size_t got = 0;
+    EXPECT_EQ(pc::DosRead(handle, &byte, 1, got), pc::kDosNotOpenInput);
+    pc::DosClose(handle);
+    ASSERT_EQ(pc::DosOpen("plain.cfg", pc::OpenMode::Read, handle), 0);
+    EXPECT_EQ(pc::DosWrite(handle, "x", 1), pc::kDosNotOpenOutput);
+    pc::DosClose(handle);
+    EXPECT_EQ(pc::DosRead(999, &byte, 1, got), pc::kDosBadHandle);
+    EXPECT_EQ(pc::DosRead(-1, &byte, 1, got), pc::kDosBadHandle);
+  });
+}
+
+TEST_F(DosFiles, RunningOutOfHandlesGivesTooManyOpenFiles) {
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+  rlimit low = saved;
+  low.rlim_cur = 64;
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
+  int code = 0;
+  InRun(root, [&] {
+    std::vector<int> handles;
+    for (int i = 0; i < 100 && code == 0; ++i) {
+      int handle = -1;
+      code = pc::DosOpen("plain.cfg", pc::OpenMode::Read, handle);
+      if (code == 0) handles.push_back(handle);
+    }
+    for (int handle : handles) pc::DosClose(handle);
+  });
+  setrlimit(RLIMIT_NOFILE, &saved);
+  EXPECT_EQ(code, pc::kDosTooManyFiles);
+}
+
+TEST_F(DosFiles, AFileLeftOpenIsClosedWhenTheRunEnds) {
+  int handle = -1;
+  InRun(root, [&] { pc::DosOpen("plain.cfg", pc::OpenMode::Read, handle); });
+  ASSERT_GE(handle, 0);
+  InRun(root, [&] {
+    char byte;
+    size_t got = 0;
+    EXPECT_EQ(pc::DosRead(handle, &byte, 1, got), pc::kDosBadHandle);
+  });
+}
+
+TEST_F(DosFiles, TheRunsPathsAreInDosForm) {
+  std::string program = root + "/a_directory_whose_name_is_long/and_longer_still/KIVTUNER";
+  headless::Options options;
+  options.programPath = program;
+  options.params = {"/?", "x"};
+  options.env = {{"Path", "first"}, {"PATH", "exact"}, {"NullDir", "1"}};
+  InRun(
+      root,
+      [&] {
+        EXPECT_EQ(pc::ProgramPath(), DosForm(program));  // whole, however long
+        EXPECT_EQ(pc::CurrentDir(), DosForm(root));
+        EXPECT_EQ(pc::HostCurrentDir(), root);
+        EXPECT_EQ(pc::DosPathOf("/"), "C:\\");
+        EXPECT_EQ(pc::DosPathOf("Data/../case/x"), DosForm(root) + "\\case\\x");
+        EXPECT_EQ(pc::ParamCount(), 2);
+        EXPECT_EQ(pc::ParamStr(1), "/?");
+        EXPECT_EQ(pc::ParamStr(3), "");
+        EXPECT_EQ(pc::GetEnv("PATH"), "exact");
+        EXPECT_EQ(pc::GetEnv("path"), "first");
+        EXPECT_EQ(pc::GetEnv("NULLDIR"), "1");
+        EXPECT_EQ(pc::GetEnv("VXDB"), "");
+      },
+      options);
+}
+
+}  // namespace

@@ -1,0 +1,66 @@
+// The key probe: shows the code that the key reader delivers for every key and mouse event,
+// with the character and scan code behind a key, so a user can check what a terminal sends.
+#include <deque>
+#include <string>
+
+#include "platform/platform.h"
+#include "platform/terminal/terminal.h"
+#include "screen/keyboard.h"
+#include "screen/screen.h"
+
+namespace {
+
+struct ProbeColours {
+  int frameFg, textFg, bg;
+};
+
+// The probe's screen: a frame, the help line and the event count, and the newest events
+// above the bottom line.
+void DrawProbe(const ProbeColours& c, const std::deque<std::string>& events, long count) {
+  const int rows = pc::ScreenRows();
+  ScrFilledFrame(1, 1, 80, rows, c.frameFg, c.bg, 2);
+  ScrWriteCentred(1, 80, 1, c.textFg, c.bg, " Key probe ");
+  ScrWriteAt(3, 2, c.textFg, c.bg, "Press keys, move the mouse, click. Esc twice ends.");
+  ScrWriteAt(64, 2, c.textFg, c.bg, "Events: " + std::to_string(count));
+  ScrWriteAt(1, 3, c.frameFg, c.bg, "\xC7" + ScrRepeat(78, 196) + "\xB6");
+  const int first = 4, last = rows - 1;
+  const int shown = static_cast<int>(events.size());
+  for (int i = 0; i < shown; ++i) ScrWriteAt(3, last - shown + 1 + i, c.textFg, c.bg, events[i]);
+  (void)first;
+}
+
+void RunKeyProbe() {
+  ResetScreen();
+  ResetKeyboard();
+  ScrInit();
+  MouseInit();
+  const bool mono = (pc::VideoMode() & 255) == 7;
+  const ProbeColours colours = mono ? ProbeColours{7, 15, 0} : ProbeColours{11, 15, 1};
+  ScrCursorOn(false);
+  std::deque<std::string> events;
+  long count = 0;
+  uint8_t previous = 0;
+  DrawProbe(colours, events, count);
+  for (;;) {
+    const uint32_t keysBefore = pc::TerminalKeystrokes();
+    const uint8_t code = KbdReadEvent();
+    std::string line = "code=" + std::to_string(code);
+    if (pc::TerminalKeystrokes() != keysBefore) {
+      const uint16_t key = pc::TerminalLastKeystroke();
+      line += " char=" + std::to_string(key & 0xFF) + " scan=" + std::to_string(key >> 8);
+    } else {
+      line += " mouse";
+    }
+    events.push_back(line);
+    const size_t room = static_cast<size_t>(pc::ScreenRows() - 4);
+    while (events.size() > room) events.pop_front();
+    DrawProbe(colours, events, ++count);
+    if (code == kKeyEsc && previous == kKeyEsc) break;
+    previous = code;
+  }
+  ScrCursorOn(true);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) { return pc::RunOnTerminal(argc, argv, RunKeyProbe); }
