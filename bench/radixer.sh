@@ -30,10 +30,13 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 # Wall time. No shell in between, so only the two processes are measured.
-hyperfine --shell=none --warmup 50 --runs 1000 --style basic \
+if ! hyperfine --shell=none --warmup 50 --runs 1000 --style basic \
   --command-name radixer "$radixer '#123'" \
   --command-name printf "$printf_bin '\\n#%d = \$%X\\n' 123 123" \
-  --export-csv "$work/wall.csv" >"$work/hyperfine.txt"
+  --export-csv "$work/wall.csv" >"$work/hyperfine.txt" 2>&1; then
+  cat "$work/hyperfine.txt" >&2
+  exit 1
+fi
 mean_of() { awk -F, -v name="$1" '$1 == name { print $2 }' "$work/wall.csv"; }
 wall_radixer=$(mean_of radixer)
 wall_printf=$(mean_of printf)

@@ -7,5 +7,6 @@ here=$(dirname "$0")
 status=0
 
 "$here/radixer.sh" "$build" || status=1
+"$here/peekmvx.sh" "$build" || status=1
 
 exit $status

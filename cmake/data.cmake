@@ -26,3 +26,8 @@ if(TARGET mvxmake)
     compile_library(help/KIVTUNER.txt bin/KIVTUNER)
   endif()
 endif()
+
+# KIVTUNER reads printer definition files from its own directory.
+if(EXISTS ${CMAKE_SOURCE_DIR}/examples/EPSON.PRT)
+  configure_file(${CMAKE_SOURCE_DIR}/examples/EPSON.PRT ${CMAKE_BINARY_DIR}/bin/EPSON.PRT COPYONLY)
+endif()

@@ -3,6 +3,7 @@
 // Shared by the fuzz target and the unit test that runs a fixed set of streams.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -105,7 +106,7 @@ inline std::string RunStream(const uint8_t* data, size_t size) {
   for (int i = 0; i < kFieldCount; ++i) {
     int width = 0;
     for (char c : std::string(kFields[i].picture))
-      width += std::string("!#*89@PR").find(c) != std::string::npos;
+      width += std::string(kPictureChars).find(c) != std::string::npos;
     size_t most = std::max<size_t>(width, std::string(kFields[i].start).size());
     if (w.values[i].size() > most)
       return "field " + std::to_string(i + 1) + " holds \"" + w.values[i] + "\"";
@@ -117,7 +118,7 @@ inline std::string RunStream(const uint8_t* data, size_t size) {
   if (f.CursorIndex > f.Value->size() + 1) return "cursor past the value";
   if (f.CursorColumn < f.HomeColumn || f.CursorColumn >= f.X + f.Picture.size())
     return "cursor column " + std::to_string(f.CursorColumn);
-  if (std::string("!#*89@PR").find(f.Picture[f.CursorColumn - f.X]) == std::string::npos)
+  if (std::string(kPictureChars).find(f.Picture[f.CursorColumn - f.X]) == std::string::npos)
     return "cursor on a literal";
   if (BoxCount == 0 && (headless::CursorCol() != f.CursorColumn || headless::CursorRow() != f.Y))
     return "screen cursor elsewhere";

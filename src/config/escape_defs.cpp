@@ -102,16 +102,19 @@ std::string TerminatorsText(const std::string& list) {
            static_cast<uint8_t>(list[last + 1]) == static_cast<uint8_t>(list[last]) + 1) {
       ++last;
     }
-    if (!text.empty()) text += ' ';
-    text += NumberText(static_cast<uint8_t>(list[i]));
+    std::string item = NumberText(static_cast<uint8_t>(list[i]));
     if (last - i >= 2) {
-      text += "-" + NumberText(static_cast<uint8_t>(list[last]));
+      item += "-" + NumberText(static_cast<uint8_t>(list[last]));
       i = last + 1;
     } else {
       ++i;
     }
+    // Only whole items go into the field: half of "127" would read back as another byte.
+    const size_t length = text.size() + (text.empty() ? 0 : 1) + item.size();
+    if (length > kEscapeListLength) break;
+    text += (text.empty() ? "" : " ") + item;
   }
-  return Cut(text, kEscapeListLength);
+  return text;
 }
 
 void FillEscapeDefText() {

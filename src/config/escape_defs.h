@@ -22,7 +22,7 @@ constexpr size_t kEscapeListLength = 66;
 constexpr size_t kEscapeRowLength = 66;
 
 // The terminator list as text: runs of three or more consecutive values as "first-last",
-// other values alone, one blank between items; at most 66 characters.
+// other values alone, one blank between items; at most 66 characters, and only whole items.
 std::string TerminatorsText(const std::string& list);
 // EscapeDefText from the definition in ViewerConfig.
 void FillEscapeDefText();

@@ -4,7 +4,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 
 #include "config/number_text.h"
 #include "config/viewer_config.h"

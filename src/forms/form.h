@@ -13,7 +13,7 @@ constexpr int kMaxTextLines = 50;
 constexpr int kFieldRecordBytes = 538;  // what one field record takes in memory
 
 // The eight picture characters that mark input positions; every other character is a literal.
-constexpr char kPictureChars[] = "!#*89@PR";
+inline constexpr char kPictureChars[] = "!#*89@PR";
 
 struct InputField {
   uint8_t UpLink = 0;            // field made current by Up

@@ -43,10 +43,14 @@ void ShowEntry(const std::string& entry, int writeCode) {
 
 }  // namespace
 
-void SetDebugTraceShownByDefault(bool shown) { Trace.ShownByDefault = shown; }
+void SetDebugTraceShownByDefault(bool shown) {
+  Trace.ShownByDefault = shown;
+}
 
 // A file left open by an earlier run was closed by that run's end.
-void ResetDebugTrace() { Trace = DebugTraceState{}; }
+void ResetDebugTrace() {
+  Trace = DebugTraceState{};
+}
 
 void CloseDebugTrace() {
   if (Trace.FileOpen) pc::DosClose(Trace.Handle);

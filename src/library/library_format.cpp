@@ -6,10 +6,9 @@
 IndexRecord DecodeIndexRecord(const uint8_t* bytes) {
   IndexRecord record;
   std::memcpy(&record.Code, bytes, sizeof record.Code);
-  record.FirstRecord = static_cast<int32_t>(static_cast<uint32_t>(bytes[9]) |
-                                            static_cast<uint32_t>(bytes[10]) << 8 |
-                                            static_cast<uint32_t>(bytes[11]) << 16 |
-                                            static_cast<uint32_t>(bytes[12]) << 24);
+  record.FirstRecord = static_cast<int32_t>(
+      static_cast<uint32_t>(bytes[9]) | static_cast<uint32_t>(bytes[10]) << 8 |
+      static_cast<uint32_t>(bytes[11]) << 16 | static_cast<uint32_t>(bytes[12]) << 24);
   record.LineCount = bytes[13];
   record.BodyWidth = bytes[14];
   record.BlankLines = bytes[15];
@@ -45,4 +44,6 @@ void ScrambleText(char* bytes, size_t length) {
   }
 }
 
-void ScrambleText(TextRecord& record) { ScrambleText(record.LineText.data, record.LineText.size()); }
+void ScrambleText(TextRecord& record) {
+  ScrambleText(record.LineText.data, record.LineText.size());
+}

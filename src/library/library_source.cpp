@@ -57,7 +57,9 @@ void Append(std::vector<uint8_t>& out, const TextRecord& record) {
   out.insert(out.end(), bytes, bytes + kTextRecordSize);
 }
 
-bool IsEmptyBodyLine(const TextRecord& record) { return record.LineText.empty(); }
+bool IsEmptyBodyLine(const TextRecord& record) {
+  return record.LineText.empty();
+}
 
 }  // namespace
 
@@ -137,8 +139,8 @@ bool CompileLibrarySource(const std::string& source, LibraryFiles& files,
       continue;
     }
     if (line.size() > kLineTextMax) {
-      problem(lineNo, "the line is " + std::to_string(line.size()) +
-                          " characters long; at most 76 fit");
+      problem(lineNo,
+              "the line is " + std::to_string(line.size()) + " characters long; at most 76 fit");
       continue;
     }
     // Only plain empty lines count as separators that the end of a screen drops.
@@ -202,7 +204,8 @@ bool DecompileLibrary(const LibraryFiles& files, std::string& source, std::strin
   size_t records = files.text.size() / kTextRecordSize;
   for (size_t at = 0; at < files.index.size(); at += kIndexRecordSize) {
     IndexRecord entry = DecodeIndexRecord(files.index.data() + at);
-    if (entry.FirstRecord < 0 || static_cast<size_t>(entry.FirstRecord) + entry.LineCount > records) {
+    if (entry.FirstRecord < 0 ||
+        static_cast<size_t>(entry.FirstRecord) + entry.LineCount > records) {
       message = "the screen \"" + entry.Code.str() + "\" reaches past the end of the text file";
       return false;
     }

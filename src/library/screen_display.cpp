@@ -19,7 +19,9 @@ const std::string kPromptBar =
     " Press a key to continue" + std::string(31, ' ') + "W = Write screen to file ";
 
 // Integer division rounding down, also for negative numerators.
-int FloorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+int FloorDiv(int a, int b) {
+  return a >= 0 ? a / b : -((-a + b - 1) / b);
+}
 
 void DrawScreen(ScreenLayout& layout) {
   const auto& text = ScreenLibrary.Text;
@@ -72,17 +74,28 @@ ScreenLayout LayoutScreen(int rows) {
 
 int LineColorOf(int lineColor, int currentColor) {
   switch (lineColor) {
-    case 1: return ColorMap[14];
-    case 2: return ColorMap[11];
-    case 3: return ColorMap[10];
-    case 4: return ColorMap[12];
-    case 5: return ColorMap[10];
-    case 6: return ColorMap[7];
-    case 7: return ColorMap[15];
-    case 8: return ColorMap[7];
-    case 9: return currentColor == ColorMap[11] ? ColorMap[7] : ColorMap[11];
-    case 10: return ColorMap[13];
-    default: return currentColor;  // 0, and colours the format does not define
+    case 1:
+      return ColorMap[14];
+    case 2:
+      return ColorMap[11];
+    case 3:
+      return ColorMap[10];
+    case 4:
+      return ColorMap[12];
+    case 5:
+      return ColorMap[10];
+    case 6:
+      return ColorMap[7];
+    case 7:
+      return ColorMap[15];
+    case 8:
+      return ColorMap[7];
+    case 9:
+      return currentColor == ColorMap[11] ? ColorMap[7] : ColorMap[11];
+    case 10:
+      return ColorMap[13];
+    default:
+      return currentColor;  // 0, and colours the format does not define
   }
 }
 

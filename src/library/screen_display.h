@@ -5,12 +5,12 @@
 
 // Where the body of the current screen goes, worked out once per ShowScreen.
 struct ScreenLayout {
-  int Rows = 25;            // screen rows R
-  int Available = 21;       // rows inside the frame, R - 4
-  int LeftColumn = 3;       // column of the body block
-  int CurrentColor = 7;     // carries over from line to line
+  int Rows = 25;         // screen rows R
+  int Available = 21;    // rows inside the frame, R - 4
+  int LeftColumn = 3;    // column of the body block
+  int CurrentColor = 7;  // carries over from line to line
   bool BlankDoubling = false;
-  int TopRow = 2;           // body line n lies on row TopRow + n
+  int TopRow = 2;  // body line n lies on row TopRow + n
 };
 
 // Works out the layout of the current index entry on a screen of that many rows.

@@ -16,7 +16,9 @@ namespace {
 // Index records are read in blocks, so that a large index costs few reads.
 constexpr size_t kIndexBlockRecords = 4096;
 
-void OpenNotice(const std::string& name) { ErrorNotice(CanNotText("o", name), LastErrorText()); }
+void OpenNotice(const std::string& name) {
+  ErrorNotice(CanNotText("o", name), LastErrorText());
+}
 
 std::string UpperCode(const std::string& text) {
   return ScreenLibrary.CodeUpperAZOnly ? UpperTextAZ(text) : UpperText(text);
@@ -57,7 +59,9 @@ void LoadIndex() {
 }  // namespace
 
 // Files left open by an earlier run were closed by that run's end.
-void ResetScreenLibrary() { ScreenLibrary = ScreenLibraryState{}; }
+void ResetScreenLibrary() {
+  ScreenLibrary = ScreenLibraryState{};
+}
 
 bool MemoryReserve(size_t nodeBytes) {
   const auto& lib = ScreenLibrary;
@@ -129,7 +133,7 @@ bool LoadScreenText() {
   if (lib.Current < 0) return false;
   const IndexRecord& entry = lib.Index[lib.Current];
   // A record number outside what a file can hold cannot be positioned to.
-  int64_t offset = static_cast<int64_t>(entry.FirstRecord) * kTextRecordSize;
+  int64_t offset = static_cast<int64_t>(entry.FirstRecord) * static_cast<int64_t>(kTextRecordSize);
   int code = offset < 0 || offset > INT64_C(0xFFFFFFFF)
                  ? pc::kDosReadPastEnd
                  : pc::DosSeek(lib.TextHandle, static_cast<uint32_t>(offset));

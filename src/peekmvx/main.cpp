@@ -2,4 +2,6 @@
 #include "peekmvx/peekmvx.h"
 #include "platform/terminal/terminal.h"
 
-int main(int c, char** v) { return pc::RunOnTerminal(c, v, RunPeekmvx); }
+int main(int c, char** v) {
+  return pc::RunOnTerminal(c, v, RunPeekmvx);
+}

@@ -45,6 +45,8 @@ class Backend {
   virtual uint8_t StartAttribute() { return 7; }  // the colours of the prompt the program finds
   virtual void Bell() {}                          // the console was sent character 7
   virtual DateTime Now();                         // the host's local time
+  virtual bool HasTerminal() { return true; }     // a terminal for the full screen and keys
+  virtual void ErrorOut(const std::string& utf8);  // standard error; the default writes fd 2
 };
 
 // How a run ends: thrown by pc::Exit, and by a back-end that must stop the program (the

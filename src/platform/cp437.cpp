@@ -50,25 +50,51 @@ constexpr std::array<char32_t, 256> kCodePoints = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,  // ° ∙ · √ ⁿ ² ■ nbsp
 };
 
-struct Tables {
-  std::array<std::string, 256> glyphs;
-  std::unordered_map<char32_t, uint8_t> bytes;  // code points above 127
+// The UTF-8 form of every byte, worked out when the program is compiled: console output in
+// line mode looks each byte up here, and a short run must not pay for building a table.
+struct Glyph {
+  char bytes[4];
+  uint8_t size;
 };
 
-const Tables& GetTables() {
-  static const Tables tables = [] {
-    Tables t;
+constexpr Glyph EncodeGlyph(char32_t cp) {
+  Glyph g{};
+  if (cp < 0x80) {
+    g.bytes[0] = static_cast<char>(cp);
+    g.size = 1;
+  } else if (cp < 0x800) {
+    g.bytes[0] = static_cast<char>(0xC0 | (cp >> 6));
+    g.bytes[1] = static_cast<char>(0x80 | (cp & 0x3F));
+    g.size = 2;
+  } else {
+    g.bytes[0] = static_cast<char>(0xE0 | (cp >> 12));
+    g.bytes[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    g.bytes[2] = static_cast<char>(0x80 | (cp & 0x3F));
+    g.size = 3;
+  }
+  return g;
+}
+
+constexpr std::array<Glyph, 256> kGlyphs = [] {
+  std::array<Glyph, 256> glyphs{};
+  for (int b = 0; b < 256; ++b) glyphs[b] = EncodeGlyph(kCodePoints[b]);
+  return glyphs;
+}();
+
+// Code points above 127 to their byte; built on the first text read from outside.
+const std::unordered_map<char32_t, uint8_t>& ByteTable() {
+  static const std::unordered_map<char32_t, uint8_t> bytes = [] {
+    std::unordered_map<char32_t, uint8_t> t;
     for (int b = 0; b < 256; ++b) {
-      AppendUtf8(t.glyphs[b], kCodePoints[b]);
-      if (kCodePoints[b] >= 0x80) t.bytes.emplace(kCodePoints[b], static_cast<uint8_t>(b));
+      if (kCodePoints[b] >= 0x80) t.emplace(kCodePoints[b], static_cast<uint8_t>(b));
     }
     // Look-alikes that other code pages and fonts use for the same letters.
-    t.bytes.emplace(0x03B2, 0xE1);  // β for ß
-    t.bytes.emplace(0x03BC, 0xE6);  // μ for µ
-    t.bytes.emplace(0x2126, 0xEA);  // Ω (ohm) for Ω
+    t.emplace(0x03B2, 0xE1);  // β for ß
+    t.emplace(0x03BC, 0xE6);  // μ for µ
+    t.emplace(0x2126, 0xEA);  // Ω (ohm) for Ω
     return t;
   }();
-  return tables;
+  return bytes;
 }
 
 }  // namespace
@@ -78,12 +104,13 @@ char32_t Cp437CodePoint(uint8_t byte) {
 }
 
 std::string_view Cp437Glyph(uint8_t byte) {
-  return GetTables().glyphs[byte];
+  const Glyph& g = kGlyphs[byte];
+  return std::string_view(g.bytes, g.size);
 }
 
 int Cp437FromCodePoint(char32_t cp) {
   if (cp < 0x80) return static_cast<int>(cp);
-  const auto& bytes = GetTables().bytes;
+  const auto& bytes = ByteTable();
   auto it = bytes.find(cp);
   return it == bytes.end() ? -1 : it->second;
 }

@@ -141,6 +141,14 @@ int DosFindFirst(const std::string& path);
 // (access denied) while the file itself may be written is it written in place. A DOS code.
 int DosReplaceFile(const std::string& path, const void* data, size_t count);
 
+// ---- The user's terminal ------------------------------------------------------------------
+// True when there is a terminal to show the full screen on and read keys from. A program that
+// cannot work without one asks before it starts.
+bool HasTerminal();
+// Writes one line (code page 437, a line end added) to standard error, where the user sees it
+// even when no terminal could be opened.
+void ErrorLine(const std::string& text);
+
 // ---- Program end ---------------------------------------------------------------------------
 // Ends the program with an exit code: unwinds to the program's entry, which runs the exit
 // step registered with OnExit and returns the code.

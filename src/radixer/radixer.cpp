@@ -20,6 +20,7 @@ namespace radixer {
 
 namespace {
 
+// The value text is cut to what one line of the screen holds.
 constexpr size_t kValueCapacity = 80;
 
 // The value text, " = " and the result, as one line.
@@ -88,11 +89,12 @@ void RunRadixer() {
   BlankLine();
 
   if (pc::ParamCount() == 0) ShowHelp(false);
-  bool pause = false;
+  // "/P" in the first argument asks for the help block, and for the pause after it.
   if (UpperText(pc::ParamStr(1)).find("/P") != std::string::npos) ShowHelp(true);
 
   std::string valueText = JoinParams(1);
   if (valueText.size() > kValueCapacity) valueText.resize(kValueCapacity);
+  bool pause = false;
   size_t option = valueText.find("/P");
   if (option == std::string::npos) option = valueText.find("/p");
   if (option != std::string::npos) {
@@ -115,5 +117,5 @@ void RunRadixer() {
     DecimalToHex(valueText);
   }
   if (pause) Pause();
-  pc::Exit(0);
+  // Returning is the normal end, with exit code 0.
 }

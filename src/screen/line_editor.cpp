@@ -75,7 +75,8 @@ void EditField(int column, int row, int width, int fieldFg, int fieldBg, std::st
         field.position = 1;
         break;
       case kKeyEnd:
-        if (field.position < field.width) field.position = length < field.width ? length + 1 : field.width;
+        if (field.position < field.width)
+          field.position = length < field.width ? length + 1 : field.width;
         break;
       case kKeyIns:
         insertMode = !insertMode;
@@ -133,8 +134,7 @@ void ReadLine(int labelFg, int labelBg, int fieldFg, int fieldBg, int width,
   WritePair(labelFg, labelBg, text + std::string(static_cast<size_t>(width), ' '));
   pc::GetCursorPos(col, row);
   bool escaped = false;
-  bool upperCase = options.find('u') != std::string::npos ||
-                   options.find('U') != std::string::npos;
+  bool upperCase = options.find('u') != std::string::npos || options.find('U') != std::string::npos;
   EditField(col + 1 - width, row + 1, width, fieldFg, fieldBg, value, escaped, upperCase);
   if (escaped) {
     LastKey = kKeyEsc;

@@ -39,11 +39,12 @@ headless::RunResult RunPeek(const ScratchDir& dir, const Peek& peek) {
 
 void MakeDemo(const ScratchDir& dir) {
   std::filesystem::create_directories(dir / "work");
-  library_test::MakeLibrary(dir / "work", "DEMO",
-                            ReadBytes(TEST_SOURCE_DIR "/examples/DEMO.txt"));
+  library_test::MakeLibrary(dir / "work", "DEMO", ReadBytes(TEST_SOURCE_DIR "/examples/DEMO.txt"));
 }
 
-std::string Screen() { return headless::Dump(); }
+std::string Screen() {
+  return headless::Dump();
+}
 
 TEST(Peekmvx, HelpBlockForTooFewParametersOrAHelpRequest) {
   ScratchDir dir;
@@ -64,8 +65,8 @@ TEST(Peekmvx, HelpBlockForTooFewParametersOrAHelpRequest) {
   }
   struct Colour {
     int col, row, fg;
-  } colours[] = {{1, 1, 15}, {12, 1, 15}, {12, 2, 10}, {12, 3, 12},
-                 {12, 5, 10}, {12, 6, 3},  {1, 8, 15}, {12, 8, 12}};
+  } colours[] = {{1, 1, 15},  {12, 1, 15}, {12, 2, 10}, {12, 3, 12},
+                 {12, 5, 10}, {12, 6, 3},  {1, 8, 15},  {12, 8, 12}};
   for (const Colour& c : colours) EXPECT_EQ(headless::FgAt(c.col, c.row), c.fg) << c.row;
 }
 
@@ -138,7 +139,8 @@ TEST(Peekmvx, MissingOrDamagedLibraries) {
     EXPECT_EQ(result.exitCode, c.exitCode) << c.root;
     EXPECT_FALSE(result.scriptUsedUp) << c.root;
     EXPECT_NE((Screen() + result.finalText).find(c.shown), std::string::npos)
-        << c.root << "\n" << Screen() << result.finalText;
+        << c.root << "\n"
+        << Screen() << result.finalText;
   }
 }
 

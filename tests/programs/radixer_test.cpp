@@ -147,6 +147,8 @@ TEST(RadixerConversions, LimitsAndSigns) {
       {{"#12a"}, Invalid("#12a"), 255},
       {{"$-1"}, Invalid("$-1"), 255},
       {{"?"}, "? = #63 $3F", 0},
+      // A line of exactly 80 characters ends once, not twice.
+      {{"#" + std::string(70, '0') + "123"}, "#" + std::string(70, '0') + "123 = $7B", 0},
   });
 }
 
@@ -426,6 +428,7 @@ TEST(RadixerBinary, PipedOutputIsTheExactLine) {
       {{"$7B"}, "", "\n$7B = #123\n", 0},
       {{"\"B\""}, "", "\n\"B\" = #66 $42\n", 0},
       {{"#0"}, "", "\n#0 = $0\n", 0},
+      {{"\xC3\xA9"}, "", "\n\xC3\xA9 = #130 $82\n", 0},  // UTF-8 in and out, code page 437 inside
       {{"XYZ"}, "", "\nInvalid value to convert:  <XYZ>\n", 255},
       {{"#123", "/P"}, "", "\n#123 = $7B\n\nPress spacebar to continue ... \n", 0},
   };

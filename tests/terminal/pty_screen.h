@@ -29,8 +29,10 @@ class PtyScreen {
   PtyScreen& operator=(const PtyScreen&) = delete;
 
   // Starts the program with exactly this environment; the pseudo-terminal is its controlling
-  // terminal and its standard input, output and error.
-  void Start(const std::vector<std::string>& argv, const std::vector<std::string>& env);
+  // terminal and its standard input, output and error. As a job, it runs in a process group
+  // of its own under a stand-in for a job-control shell, so SIGTSTP can stop it.
+  void Start(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+             bool asJob = false);
   void Send(const std::string& bytes);
 
   // Reads the program's output until the condition holds; false after timeoutMs.
@@ -42,10 +44,9 @@ class PtyScreen {
   // Waits for the program to end: its wait status, or -1 after timeoutMs. The output it
   // wrote before it ended is read first.
   int WaitExit(int timeoutMs = 10000, rusage* usage = nullptr);
-  // Waits for the program to stop (SIGTSTP): true when it did.
+  // Waits for the program (started as a job) to stop: true when it did.
   bool WaitStopped(int timeoutMs = 10000);
-  void Signal(int sig);
-  pid_t Pid() const { return pid_; }
+  void Signal(int sig);  // to the program itself
   bool Running() const { return pid_ > 0; }
 
   std::string Row(int row) const;  // 0-based, trailing blanks dropped
@@ -71,7 +72,8 @@ class PtyScreen {
   int rows_, cols_;
   int master_ = -1, slave_ = -1;
   std::string slaveName_;
-  pid_t pid_ = -1;
+  pid_t pid_ = -1;  // the program, or the shell stand-in of a job
+  pid_t job_ = -1;  // the program when it runs as a job
   VTerm* vt_ = nullptr;
   VTermScreen* screen_ = nullptr;
   bool altScreen_ = false;
@@ -79,6 +81,11 @@ class PtyScreen {
   size_t bytesRead_ = 0;
   std::string output_;
 };
+
+// Runs a program with no terminal at all: a session of its own, standard input from
+// /dev/null, standard output captured. Returns the wait status (-1 after timeoutMs).
+int RunWithoutTerminal(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+                       std::string& output, int timeoutMs = 10000);
 
 // Where the build put the binaries.
 std::string BinPath(const std::string& name);

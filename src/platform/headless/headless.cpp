@@ -162,6 +162,8 @@ class HeadlessBackend : public pc::Backend {
   }
 
   void LineOut(const std::string& utf8) override { State.result.lineOutput += utf8; }
+  bool HasTerminal() override { return State.options.terminal; }
+  void ErrorOut(const std::string& utf8) override { State.result.errorOutput += utf8; }
   bool LineIsTerminal() override { return State.options.lineTerminal; }
   void LineWaitKey() override {
     if (State.options.lineTerminal) TakeKey("LineWaitKey");

@@ -48,6 +48,7 @@ struct RunResult {
   // that reads only the mouse, as with a button held to the end of the script).
   std::string waitedIn;
   std::string lineOutput;  // what line mode wrote to "standard output"
+  std::string errorOutput;  // what pc::ErrorLine wrote to "standard error" (UTF-8)
   // What the terminal would print after a run that did not end in line mode: the screen's
   // rows without empty rows at both ends and without trailing blanks, each ended by "\n".
   std::string finalText;
@@ -63,6 +64,7 @@ struct Options {
   int rows = 25;              // rows the display holds: 25, 43 or 50
   bool mouse = false;         // a mouse driver is installed
   bool lineTerminal = false;  // line mode: pretend standard output is a terminal
+  bool terminal = true;       // pc::HasTerminal: a terminal for the full screen is there
   std::vector<ScriptStep> script;
 };
 

@@ -47,6 +47,12 @@ TerminalBackend::TerminalBackend() : decoder_(true), start_(Clock::now()) {
   decoder_ = KeyDecoder(info_.utf8);
 }
 
+int TerminalBackend::MsUntil(Clock::time_point t) {
+  // Rounded up, so a wait never ends a fraction of a millisecond early and spins.
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(t - Clock::now()).count();
+  return left < 0 ? 0 : static_cast<int>(left);
+}
+
 int TerminalBackend::MsSince(Clock::time_point t) const {
   return static_cast<int>(
       std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t).count());
@@ -124,15 +130,9 @@ void TerminalBackend::Pump(int waitMs) {
   const Clock::time_point until = Clock::now() + std::chrono::milliseconds(waitMs < 0 ? 0 : waitMs);
   std::vector<TermInput> inputs;
   for (;;) {
-    int timeout = -1;
-    if (waitMs >= 0) {
-      timeout = static_cast<int>(std::max<long>(
-          0, std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count()));
-    }
+    int timeout = waitMs < 0 ? -1 : MsUntil(until);
     if (decoder_.Pending()) {
-      const int rest = static_cast<int>(std::max<long>(
-          0, std::chrono::duration_cast<std::chrono::milliseconds>(escapeDeadline_ - Clock::now())
-                 .count()));
+      const int rest = MsUntil(escapeDeadline_);
       timeout = timeout < 0 ? rest : std::min(timeout, rest);
     }
     pollfd fds[2] = {{TtyFd(), POLLIN, 0}, {TtyWakeFd(), POLLIN, 0}};
@@ -188,6 +188,8 @@ uint16_t TerminalBackend::ReadKey() {
 
 bool TerminalBackend::MousePresent() { return info_.mouse; }
 
+bool TerminalBackend::HasTerminal() { return info_.present && info_.known; }
+
 void TerminalBackend::MouseState(int& buttons, int& x, int& y) {
   if (inputRaw_ && !inputLost_) Pump(0);
   buttons = mouse_.buttons;
@@ -219,13 +221,10 @@ void TerminalBackend::Bell() {
 void TerminalBackend::Delay(int ms) {
   Present();
   const Clock::time_point until = Clock::now() + std::chrono::milliseconds(ms);
-  for (;;) {
-    const long left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now()).count();
-    if (left <= 0) return;
+  for (int left = MsUntil(until); left > 0; left = MsUntil(until)) {
     // Sleeps, but wakes for a resize or a continuation to draw the screen again.
     pollfd wake = {TtyWakeFd(), POLLIN, 0};
-    if (poll(&wake, TtyWakeFd() >= 0 ? 1 : 0, static_cast<int>(left)) > 0) Present();
+    if (poll(&wake, TtyWakeFd() >= 0 ? 1 : 0, left) > 0) Present();
   }
 }
 

@@ -36,6 +36,8 @@ class TerminalBackend final : public Backend {
   bool LineIsTerminal() override;
   void LineWaitKey() override;
 
+  // A controlling terminal whose type the terminal database knows: the full screen can open.
+  bool HasTerminal() override;
   void Finish(int exitCode) override;
 
  private:
@@ -48,6 +50,7 @@ class TerminalBackend final : public Backend {
   bool Take(std::vector<TermInput>& inputs);
   void Wake();
   void DrainQuietly();
+  static int MsUntil(Clock::time_point t);
   int MsSince(Clock::time_point t) const;
 
   TerminalInfo info_;

@@ -44,9 +44,14 @@ TEST(TerminatorsText, RunsOfThreeOrMoreBecomeRanges) {
   };
   for (const auto& c : cases) EXPECT_EQ(TerminatorsText(c.list), c.text) << c.text;
 
+  // Twenty three-digit values take 79 characters; the field holds 66 and a cut value would
+  // read back as another byte, so the text ends with the last value that fits whole.
   std::string many;
-  for (int v = 0; v < 40; v += 2) many += static_cast<char>(100 + v);  // 20 three-digit values
-  EXPECT_EQ(TerminatorsText(many).size(), 66u);
+  for (int v = 0; v < 40; v += 2) many += static_cast<char>(100 + v);
+  EXPECT_EQ(TerminatorsText(many),
+            "100 102 104 106 108 110 112 114 116 118 120 122 124 126 128 130");
+  many = Bytes({200, 201, 202}) + many.substr(0, 15);  // 7 + 15 * 4 = 67 characters
+  EXPECT_EQ(TerminatorsText(many).size(), 63u) << "128 does not fit";
 }
 
 // Applies the texts with a valid start character and these terminators and rows.

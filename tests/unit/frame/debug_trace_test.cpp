@@ -103,8 +103,8 @@ TEST(DebugTrace, VxdbDecidesWhetherTheEntryIsShown) {
     const char* vxdb;     // nullptr: not set
     bool shown;
   } cases[] = {
-      {false, nullptr, false}, {false, "Y", true},  {false, "y", false}, {false, "YES", false},
-      {true, nullptr, true},   {true, "y", true},   {true, "Y", false},
+      {false, nullptr, false}, {false, "Y", true}, {false, "y", false}, {false, "YES", false},
+      {true, nullptr, true},   {true, "y", true},  {true, "Y", false},
   };
   for (const Case& c : cases) {
     Scratch dir;

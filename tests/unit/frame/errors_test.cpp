@@ -127,7 +127,8 @@ TEST(CanNotText, VerbLettersAndLongNames) {
 
 TEST(ErrorNotice, MessageAndDetailOnACentredPage) {
   Scratch dir;
-  auto result = RunIn(dir, "{Wait 50} ", [] { ErrorNotice("Can not open KIV.CFG", "File not found"); });
+  auto result =
+      RunIn(dir, "{Wait 50} ", [] { ErrorNotice("Can not open KIV.CFG", "File not found"); });
   EXPECT_FALSE(result.scriptUsedUp) << "one key ends the notice";
   EXPECT_TRUE(RowHas(10, " Can not open KIV.CFG ")) << headless::Dump();
   int col = static_cast<int>(headless::RowText(10).find("Can not")) + 1;
@@ -163,8 +164,7 @@ TEST(ProgramError, WritesOnTheCurrentPageWaitsAndEndsWith255) {
   int detail = static_cast<int>(headless::RowText(5).find("MVx")) + 1;
   EXPECT_EQ(headless::FgAt(detail, 5), 12);
   EXPECT_GE(headless::Now(), 3000u);
-  EXPECT_EQ(dir.Read("DEBUG.TXT"),
-            "CRASH░░░░255/Program error: FMVX-SNO/MVx not open░\n");
+  EXPECT_EQ(dir.Read("DEBUG.TXT"), "CRASH░░░░255/Program error: FMVX-SNO/MVx not open░\n");
 }
 
 TEST(FatalError, NewPageStartsAtTheTopAndTheExitCodeIsPassed) {
@@ -185,7 +185,9 @@ TEST(FileSteps, FileExistsAndOpenTextForReadKeepTheirResult) {
     std::string name;
     bool exists;
     int code;
-  } cases[] = {{"THERE.TXT", true, 0}, {"there.txt", true, 0}, {"SUBDIR", true, 0},
+  } cases[] = {{"THERE.TXT", true, 0},
+               {"there.txt", true, 0},
+               {"SUBDIR", true, 0},
                {"MISSING.TXT", false, 2}};
   for (const Case& c : cases) {
     bool exists = !c.exists;

@@ -52,7 +52,9 @@ inline std::string ReadBytes(const std::string& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-inline std::string Bytes(const std::vector<uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
+inline std::string Bytes(const std::vector<uint8_t>& bytes) {
+  return {bytes.begin(), bytes.end()};
+}
 
 // Compiles source and writes root.MVI and root.MVT into dir; the source must compile.
 inline LibraryFiles MakeLibrary(const std::string& dir, const std::string& root,
@@ -76,8 +78,7 @@ inline std::string NumberedScreen(const std::string& code, int lines) {
 // Runs body as a program in dir (its current directory) with the key script, every subsystem
 // the library uses in its start state first.
 inline headless::RunResult RunInDir(const std::string& dir, const std::string& script,
-                                    std::function<void()> body, int startMode = 3,
-                                    int rows = 25) {
+                                    std::function<void()> body, int startMode = 3, int rows = 25) {
   headless::Options options = frame_test::WithScript(script);
   options.currentDir = dir;
   options.startMode = startMode;

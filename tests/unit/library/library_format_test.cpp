@@ -64,8 +64,8 @@ TEST(LibraryRecords, IndexRecordBytesAreTheFileLayout) {
   entry.BlankLines = 2;
   uint8_t bytes[kIndexRecordSize];
   EncodeIndexRecord(entry, bytes);
-  const uint8_t expected[kIndexRecordSize] = {4, 'H', 'E', 'L', 'P', 0, 0, 0, 0,
-                                              4, 3,   2,   1,   7,   76, 2};
+  const uint8_t expected[kIndexRecordSize] = {4, 'H', 'E', 'L', 'P', 0, 0,  0,
+                                              0, 4,   3,   2,   1,   7, 76, 2};
   EXPECT_EQ(std::string(bytes, bytes + 16), std::string(expected, expected + 16));
 
   IndexRecord back = DecodeIndexRecord(bytes);

@@ -60,8 +60,9 @@ TEST(LibrarySource, ScreensBecomeIndexEntriesAndTextRecords) {
     int color;
     std::string text;
   };
-  const Line expected[] = {{0, "Getting help"}, {1, "Yellow words"}, {0, ""},
-                           {0, "plain text"},   {3, ""},             {0, "@not a screen"}};
+  const Line expected[] = {
+      {0, "Getting help"}, {1, "Yellow words"}, {0, ""}, {0, "plain text"}, {3, ""},
+      {0, "@not a screen"}};
   for (size_t i = 0; i < std::size(expected); ++i) {
     EXPECT_EQ(c.Record(i).LineColor, expected[i].color) << i;
     EXPECT_EQ(c.Record(i).LineText.str(), expected[i].text) << i;
@@ -71,7 +72,7 @@ TEST(LibrarySource, ScreensBecomeIndexEntriesAndTextRecords) {
   EXPECT_EQ(next.Code.str(), "NEXT");
   EXPECT_EQ(next.FirstRecord, 6);
   EXPECT_EQ(next.LineCount, 2);
-  EXPECT_EQ(c.Record(6).LineText.str(), "");  // no title
+  EXPECT_EQ(c.Record(6).LineText.str(), "");           // no title
   EXPECT_EQ(c.Record(7).LineText.str(), "last line");  // CR LF line ends
   EXPECT_EQ(c.files.text.size(), 8 * kTextRecordSize);
 }

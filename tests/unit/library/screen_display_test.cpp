@@ -26,15 +26,15 @@ TEST(ScreenLayout, BodyBlockIsCentredInTheFrame) {
     int topRow, leftColumn;
     bool doubling;
   } cases[] = {
-      {22, 0, 10, 25, 2, 36, false},   // 21 body lines: rows 3 to 23
-      {2, 0, 10, 25, 12, 36, false},   // one body line on row 13
-      {2, 0, 0, 25, 12, 41, false},    // width 0: column 41
-      {2, 0, 76, 25, 12, 3, false},    // width 76: column 3
-      {2, 0, 200, 25, 12, 3, false},   // a width beyond the format counts as 76
-      {10, 3, 20, 25, 6, 31, true},    // 3 + 10 + 4 <= 21: empty lines take two rows
-      {15, 3, 20, 25, 5, 31, false},   // 22 > 21: one row each
-      {2, 0, 10, 50, 24, 36, false},   // 46 rows inside the frame of a 50-row screen
-      {40, 0, 10, 25, 2, 36, false},   // taller than the frame: from its top
+      {22, 0, 10, 25, 2, 36, false},  // 21 body lines: rows 3 to 23
+      {2, 0, 10, 25, 12, 36, false},  // one body line on row 13
+      {2, 0, 0, 25, 12, 41, false},   // width 0: column 41
+      {2, 0, 76, 25, 12, 3, false},   // width 76: column 3
+      {2, 0, 200, 25, 12, 3, false},  // a width beyond the format counts as 76
+      {10, 3, 20, 25, 6, 31, true},   // 3 + 10 + 4 <= 21: empty lines take two rows
+      {15, 3, 20, 25, 5, 31, false},  // 22 > 21: one row each
+      {2, 0, 10, 50, 24, 36, false},  // 46 rows inside the frame of a 50-row screen
+      {40, 0, 10, 25, 2, 36, false},  // taller than the frame: from its top
   };
   for (const Case& c : cases) {
     IndexRecord entry;
@@ -107,8 +107,11 @@ TEST(ShowScreen, DrawsTitlePromptFrameAndBody) {
     int row;
     std::string text;
     int fg;
-  } lines[] = {{10, "yellow line", 14}, {11, "plain keeps yellow", 14}, {12, "cyan", 11},
-               {13, "grey", 7},         {16, "magenta", 13}};
+  } lines[] = {{10, "yellow line", 14},
+               {11, "plain keeps yellow", 14},
+               {12, "cyan", 11},
+               {13, "grey", 7},
+               {16, "magenta", 13}};
   int column = (76 - 18) / 2 + 3;
   for (const Line& line : lines) {
     EXPECT_EQ(Cells(line.row, column, column + static_cast<int>(line.text.size()) - 1), line.text)
@@ -123,10 +126,13 @@ TEST(ShowScreen, DrawsTitlePromptFrameAndBody) {
 TEST(ShowScreen, MonochromeBarsAreReverseVideo) {
   ScratchDir dir;
   MakeLibrary(dir.str(), "LIB", kSource);
-  RunInDir(dir.str(), "x", [&] {
-    OpenLibrary("", "LIB");
-    ShowScreen("SHOW");
-  }, /*startMode=*/7);
+  RunInDir(
+      dir.str(), "x",
+      [&] {
+        OpenLibrary("", "LIB");
+        ShowScreen("SHOW");
+      },
+      /*startMode=*/7);
   EXPECT_EQ(headless::FgAt(1, 1), 0);
   EXPECT_EQ(headless::BgAt(1, 1), 7);
   EXPECT_EQ(headless::FgAt(1, 25), 0);

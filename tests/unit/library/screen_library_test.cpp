@@ -98,7 +98,8 @@ TEST(OpenLibrary, EmptyIndexOpensButShowingEndsTheProgram) {
 
 TEST(OpenLibrary, IndexEndingInAPartialRecordStopsWithTheIoError) {
   ScratchDir dir;
-  LibraryFiles files = MakeLibrary(dir.str(), "PART", NumberedScreen("A", 1) + NumberedScreen("B", 1));
+  LibraryFiles files =
+      MakeLibrary(dir.str(), "PART", NumberedScreen("A", 1) + NumberedScreen("B", 1));
   std::string index = library_test::Bytes(files.index);
   library_test::WriteBytes(dir / "PART.MVI", index.substr(0, 16 + 7));
   auto result = RunInDir(dir.str(), "", [&] { OpenLibrary("", "PART"); });
@@ -129,10 +130,9 @@ TEST(OpenLibrary, ShortOfMemoryTheIndexLoadsWhatFits) {
 
 TEST(FindScreen, CodesAreUpperCasedCutToEightAndTheFirstMatchWins) {
   ScratchDir dir;
-  LibraryFiles files = MakeLibrary(
-      dir.str(), "CODES",
-      NumberedScreen("ABCDEFGH", 1) + NumberedScreen("TWICE", 1) + NumberedScreen("SMALL", 1) +
-          "@TWICE2\nline\n");
+  LibraryFiles files = MakeLibrary(dir.str(), "CODES",
+                                   NumberedScreen("ABCDEFGH", 1) + NumberedScreen("TWICE", 1) +
+                                       NumberedScreen("SMALL", 1) + "@TWICE2\nline\n");
   // Make the second TWICE a real duplicate, and store SMALL in small letters.
   std::string index = library_test::Bytes(files.index);
   index.replace(3 * 16 + 1, 6, "TWICE\0", 6);

@@ -81,8 +81,9 @@ TEST(SaveScreen, TheDefaultNameIsScreenTxtInTheCurrentDirectory) {
 TEST(SaveScreen, EscOrAnEmptyNameWritesNothing) {
   ScratchDir dir;
   MakeLibrary(dir.str(), "LIB", kSource);
-  for (std::string script : {"Wabc{Esc}x", "W{Del}{Del}{Del}{Del}{Del}{Del}"
-                                    "{Del}{Del}{Del}{Del}{Enter}x"}) {
+  for (std::string script : {"Wabc{Esc}x",
+                             "W{Del}{Del}{Del}{Del}{Del}{Del}"
+                             "{Del}{Del}{Del}{Del}{Enter}x"}) {
     Saved saved = ShowAndType(dir, script);
     EXPECT_FALSE(saved.result.scriptUsedUp) << script;
     EXPECT_EQ(saved.fileName, "") << script;
@@ -101,7 +102,8 @@ TEST(SaveScreen, AFileThatCannotBeMadeGivesTheMakeNotice) {
   EXPECT_TRUE(RowHas(10, "Can not make NODIR\\X.TXT")) << headless::Dump();
   EXPECT_TRUE(RowHas(12, "Invalid path or file name")) << headless::Dump();
 
-  saved = ShowAndType(dir, "Wnodir\\x.txt{Enter}{Wait 50} x");  // a key after the notice, then leave
+  saved =
+      ShowAndType(dir, "Wnodir\\x.txt{Enter}{Wait 50} x");  // a key after the notice, then leave
   EXPECT_FALSE(saved.result.scriptUsedUp);
   EXPECT_TRUE(RowHas(1, "Four"));
 }

@@ -1,0 +1,228 @@
+// KIVTUNER's main flow: start-up, the help block, the main menu and what each pick opens, the
+// question whether to save, and the exit code.
+#include "kivtuner/kivtuner.h"
+
+#include <algorithm>
+
+#include "config/config_file.h"
+#include "config/viewer_config.h"
+#include "forms/form.h"
+#include "frame/console.h"
+#include "frame/debug_trace.h"
+#include "frame/errors.h"
+#include "frame/startup.h"
+#include "frame/strings.h"
+#include "kivtuner/screens.h"
+#include "library/screen_library.h"
+#include "menus/menu.h"
+#include "platform/platform.h"
+#include "screen/keyboard.h"
+#include "screen/message_box.h"
+#include "screen/prompts.h"
+#include "screen/screen.h"
+#include "screen/window_kit.h"
+
+const char* const kCopyrightLine = "Copyright (c) Morvane Software";
+const char* const kHelpLibrary = "KIVTUNER";
+
+namespace {
+
+constexpr uint8_t kKeyAltA = 158;
+constexpr int kSmallDot = 249;
+// The frame colours of every form are those of the question box's text.
+constexpr int kFormFrameEntry = 13;
+
+enum MainPick : int {
+  kPickHelp = 1,
+  kPickCustomize = 2,
+  kPickStartUp = 4,
+  kPickCopy = 5,
+  kPickCfgDir = 6,
+  kPickColors = 8,
+  kPickRuler = 9,
+  kPickBottomLine = 10,
+  kPickPrinters = 12,
+  kPickEscapes = 13,
+  kPickLeave = 15,
+};
+constexpr int kMainPicks = 15;
+
+std::string Topic(const char* word, int dots, const char* text) {
+  return word + RepeatChar(dots, kSmallDot) + " " + text;
+}
+
+// The picks of the main menu in order; an empty text is a separator line.
+void SetMainPicks(MenuDef& menu) {
+  const std::string picks[kMainPicks] = {
+      Topic("INFO ", 7, "Help") + std::string(25, ' '),
+      Topic("INFO ", 7, "Product Customization"),
+      "",
+      Topic("GENERAL ", 4, "Start-Up Settings"),
+      Topic("GENERAL ", 4, "Default Copy Settings"),
+      Topic("GENERAL ", 4, "CFG Directory, /N and /F settings"),
+      "",
+      Topic("SCREEN ", 5, "Colors"),
+      Topic("SCREEN ", 5, "Ruler and Textify Filter"),
+      Topic("SCREEN ", 5, "Bottom Line and EOF Setup"),
+      "",
+      Topic("PRINTER ", 4, "Setups for Specific LPTs"),
+      Topic("PRINTER ", 4, "Escape Sequences Filter"),
+      "",
+      Topic("QUIT ", 7, "Leave KivTuner"),
+  };
+  for (int i = 0; i < kMainPicks; ++i) menu.Picks[i] = picks[i];
+}
+
+void HelpBlock() {
+  ClearToStart();
+  SetCentered(true);
+  WriteBandLine(15, 1, std::string("KIVTUNER -- ") + kCopyrightLine);
+  SetCentered(false);
+  BlankLine();
+  BlankLine();
+  WriteColored(14, "Version:     ");
+  WriteColoredLine(5, "3.22B");
+  BlankLine();
+  WriteColored(14, "Purpose:     ");
+  WriteColoredLine(11, "Configure the KIV file viewer/printer (KIV.EXE)");
+  BlankLine();
+  WriteColored(14, "Returns:     ");
+  WriteColoredLine(10, "0 = normal; 255 = error, or this help screen");
+  BlankLine();
+}
+
+// Every subsystem in its start state, so runs in one process do not see each other.
+void ResetAll() {
+  ResetScreen();
+  ResetKeyboard();
+  ResetWindowKit();
+  ResetFrame();
+  ResetConsole();
+  ResetErrors();
+  ResetDebugTrace();
+  ResetBoxes();
+  ResetPrompts();
+  ResetScreenLibrary();
+  ResetForms();
+  ResetMenus();
+  ResetConfig();
+}
+
+// The form engine's settings for every settings screen of this run.
+void SetFormSettings() {
+  PanelFrame = true;
+  const ColorPair frame = ColorOf(kFormFrameEntry);
+  SetFrameColors(frame.fg, frame.bg);
+  WrapLinks = true;
+  EndAccepts = false;
+  F10Accepts = true;
+  StatusLine1 = StatusLine1Text();
+}
+
+// Runs the main menu from choice; Esc and F10 leave it as "Leave KivTuner" does.
+int RunMainMenu(int choice) {
+  MenuTitle = kCopyrightLine;
+  MenuDef menu;
+  InitMenu(menu);
+  SetMainPicks(menu);
+  menu.LabelStyle = 0;
+  F10MeansEscape = true;
+  RunMenu(menu, choice);
+  F10MeansEscape = false;
+  return MenuEscaped ? kPickLeave : choice;
+}
+
+void DoPick(int pick) {
+  switch (pick) {
+    case kPickHelp: ShowScreen("KIVTUNER"); break;
+    case kPickCustomize: ShowScreen("CUSTOMIZ"); break;
+    case kPickStartUp: StartUpSettingsScreen(); break;
+    case kPickCopy: DefaultCopySettingsScreen(); break;
+    case kPickCfgDir: ConfigDirScreen(); break;
+    case kPickColors: ColorMenu(); break;
+    case kPickRuler: RulerScreen(); break;
+    case kPickBottomLine: BottomLineScreen(); break;
+    case kPickPrinters: PrinterSetupsScreen(); break;
+    case kPickEscapes: EscapeFilterScreen(); break;
+    default: break;
+  }
+}
+
+// Asked when leaving with changes: true to go on and save (after "N" the settings of the
+// menu's start), false when the user cancelled and wants the menu back.
+bool ConfirmLeave() {
+  if (!CfgDirChanged && !ConfigChanged()) return true;
+  const uint8_t answer = AskChoice("Do you want to save this configuration?",
+                                   "Press Y for Yes or N for No", std::string("YN") + '\x1b');
+  if (answer == kKeyEsc) return false;
+  if (answer == 'N') {
+    std::copy(ConfigSnapshot.begin(), ConfigSnapshot.end(), ConfigBytes(ViewerConfig));
+  }
+  return true;
+}
+
+void MenuPhase() {
+  // Without its help library the program has nothing to show; the notice has been given.
+  if (!OpenLibrary(HomeDir, kHelpLibrary)) return;
+  TakeConfigSnapshot();
+  SetFormSettings();
+  int remembered = ViewerConfig.LastMainPick;
+  int choice = ViewerConfig.LastMainPick;
+  bool leave = false;
+  while (!leave) {
+    for (;;) {
+      choice = RunMainMenu(choice);
+      if (choice == kPickLeave) break;
+      remembered = choice;
+      DoPick(choice);
+    }
+    leave = ConfirmLeave();
+    if (leave) {
+      ViewerConfig.LastMainPick = static_cast<uint8_t>(remembered);
+      SaveConfig();
+    }
+  }
+  CloseLibrary();
+}
+
+}  // namespace
+
+std::string StatusLine1Text() {
+  return std::string(" ") + char(27) + " " + char(26) + " = Edit   " + char(24) + " " + char(25) +
+         " = Change fields    F1 = Explain    Esc = Cancel    F10 = Done ";
+}
+
+std::string StatusLine2Text() {
+  return std::string(" ") + char(27) + char(26) + "=Edit  " + char(24) + char(25) +
+         "=Change fields  F1=Explain  Esc=Cancel  AltA=ASCII Chart  F10=Done ";
+}
+
+void UseStatusLine2() {
+  StatusLine2 = StatusLine2Text();
+  IO_SetScreenHelp(kKeyAltA, "ASCII");
+}
+
+void RunKivtuner() {
+  ResetAll();
+  ScrInit();
+  MouseInit();
+  WinInit();
+  StartUp();
+
+  if (IsHelpRequest()) {
+    HelpBlock();
+    pc::Exit(255);
+  }
+  // The menus and forms need a screen to draw on and keys to read; without them the user
+  // would wait for nothing.
+  if (!pc::HasTerminal()) {
+    pc::ErrorLine("kivtuner: no terminal to run in (start it from a terminal window)");
+    pc::Exit(255);
+  }
+  LoadConfig(true);
+  MenuPhase();
+
+  ScrCursorOn(true);
+  pc::SetVideoMode(Frame.StartMode);
+  pc::Exit(PendingExitCode);
+}

@@ -1,0 +1,23 @@
+// KIVTUNER, the setup program of the KIV file viewer: its main flow and what its settings
+// screens share.
+#pragma once
+
+#include <string>
+
+// The whole program: the help block (exit code 255), or the configuration loaded, the main
+// menu run and the configuration saved; ends through pc::Exit with 0, 60 after a failed save,
+// or 255 for a wrong /O code or without a terminal.
+void RunKivtuner();
+
+// The line that names the program's maker: the main menu's title and the help block's band.
+extern const char* const kCopyrightLine;
+// The name of the help library beside the program.
+extern const char* const kHelpLibrary;
+
+// The status lines of the settings forms: line 1 for most forms, line 2 (with Alt-A for the
+// ASCII chart) for the forms that edit escape sequences and bottom lines.
+std::string StatusLine1Text();
+std::string StatusLine2Text();
+// What a form of status mode 2 does after its fields are defined: status line 2, and Alt-A
+// showing the help screen "ASCII".
+void UseStatusLine2();

@@ -1,0 +1,156 @@
+// The terminal input decoder: every terminal's key sequences, split anywhere, and the mouse.
+#include "platform/terminal/key_decoder.h"
+
+#include <gtest/gtest.h>
+
+#include "key_table.h"
+#include "platform/terminal/mouse_driver.h"
+
+namespace {
+
+using pc::terminal::DecodeTerminalBytes;
+using pc::terminal::KeyDecoder;
+using pc::terminal::MouseReport;
+using pc::terminal::TermInput;
+
+std::vector<uint16_t> Keys(const std::vector<TermInput>& inputs) {
+  std::vector<uint16_t> keys;
+  for (const TermInput& in : inputs)
+    if (in.kind == TermInput::Key) keys.push_back(in.key);
+  return keys;
+}
+
+std::vector<uint16_t> Expected(const ptytest::KeyCase& c) {
+  return c.keystroke == 0 ? std::vector<uint16_t>{} : std::vector<uint16_t>{c.keystroke};
+}
+
+TEST(KeyDecoder, EveryTerminalsSequencesGiveTheirKeystrokes) {
+  for (const ptytest::KeyCase& c : ptytest::KeyCases())
+    EXPECT_EQ(Keys(DecodeTerminalBytes(c.bytes)), Expected(c)) << c.name;
+}
+
+TEST(KeyDecoder, ASequenceSplitAcrossReadsDecodesTheSame) {
+  for (const ptytest::KeyCase& c : ptytest::KeyCases()) {
+    for (size_t split = 1; split < c.bytes.size(); ++split) {
+      KeyDecoder decoder;
+      std::vector<TermInput> out;
+      decoder.Feed(c.bytes.substr(0, split), out);
+      EXPECT_TRUE(Keys(out).empty()) << c.name << " split at " << split;
+      decoder.Feed(c.bytes.substr(split), out);
+      decoder.Expire(out);
+      EXPECT_EQ(Keys(out), Expected(c)) << c.name << " split at " << split;
+    }
+  }
+}
+
+TEST(KeyDecoder, KeysAfterEachOtherComeOutInOrder) {
+  // One read holding several keys, those that give nothing among them.
+  std::string all;
+  std::vector<uint16_t> expected;
+  for (const ptytest::KeyCase& c : ptytest::KeyCases()) {
+    // A lone Esc or an unfinished sequence only ends when nothing follows it.
+    if (c.bytes == "\x1b" || c.bytes == "\x1bO" || c.bytes == "\x1b[") continue;
+    all += c.bytes;
+    if (c.keystroke != 0) expected.push_back(c.keystroke);
+  }
+  EXPECT_EQ(Keys(DecodeTerminalBytes(all)), expected);
+}
+
+TEST(KeyDecoder, ALoneEscWaitsForTheEscapeDelay) {
+  KeyDecoder decoder;
+  std::vector<TermInput> out;
+  decoder.Feed("\x1b", out);
+  EXPECT_TRUE(out.empty());
+  EXPECT_TRUE(decoder.Pending());
+  decoder.Expire(out);
+  EXPECT_EQ(Keys(out), std::vector<uint16_t>{0x011B});
+  EXPECT_FALSE(decoder.Pending());
+  // Esc pressed twice, each after the delay: two Esc keys, not Alt-Esc.
+  out.clear();
+  EXPECT_EQ(Keys(DecodeTerminalBytes("\x1b\x1b")), (std::vector<uint16_t>{0x011B, 0x011B}));
+}
+
+TEST(KeyDecoder, WithoutUtf8BytesAreLatin1) {
+  EXPECT_EQ(Keys(DecodeTerminalBytes("\xe9", false)), std::vector<uint16_t>{0x0082});
+  // A broken UTF-8 sequence gives nothing, and what follows counts.
+  EXPECT_EQ(Keys(DecodeTerminalBytes("\xc3z", true)), std::vector<uint16_t>{0x2C7A});
+}
+
+struct MouseCase {
+  const char* name;
+  std::string bytes;
+  MouseReport::Button button;
+  bool release, motion;
+  int col, row;
+};
+
+TEST(KeyDecoder, MouseReportsSgrAndX10) {
+  const std::vector<MouseCase> cases = {
+      {"SGR left press", "\x1b[<0;10;5M", MouseReport::Left, false, false, 9, 4},
+      {"SGR left release", "\x1b[<0;10;5m", MouseReport::Left, true, false, 9, 4},
+      {"SGR right press", "\x1b[<2;1;1M", MouseReport::Right, false, false, 0, 0},
+      {"SGR motion, no button", "\x1b[<35;120;40M", MouseReport::None, false, true, 119, 39},
+      {"SGR motion, left held", "\x1b[<32;3;4M", MouseReport::Left, false, true, 2, 3},
+      {"SGR motion with Ctrl", "\x1b[<51;3;4M", MouseReport::None, false, true, 2, 3},
+      {"SGR wheel up", "\x1b[<64;5;6M", MouseReport::WheelUp, false, false, 4, 5},
+      {"SGR wheel down", "\x1b[<65;5;6M", MouseReport::WheelDown, false, false, 4, 5},
+      {"X10 left press", "\x1b[M !!", MouseReport::Left, false, false, 0, 0},
+      {"X10 release", "\x1b[M#+%", MouseReport::None, true, false, 10, 4},
+  };
+  for (const MouseCase& c : cases) {
+    const std::vector<TermInput> out = DecodeTerminalBytes(c.bytes);
+    ASSERT_EQ(out.size(), 1u) << c.name;
+    ASSERT_EQ(out[0].kind, TermInput::Mouse) << c.name;
+    const MouseReport& m = out[0].mouse;
+    EXPECT_EQ(m.button, c.button) << c.name;
+    EXPECT_EQ(m.release, c.release) << c.name;
+    EXPECT_EQ(m.motion, c.motion) << c.name;
+    EXPECT_EQ(m.col, c.col) << c.name;
+    EXPECT_EQ(m.row, c.row) << c.name;
+  }
+  // A report split anywhere, between two keys.
+  const std::string stream = "a\x1b[<0;10;5Mb";
+  for (size_t split = 1; split < stream.size(); ++split) {
+    KeyDecoder decoder;
+    std::vector<TermInput> out;
+    decoder.Feed(stream.substr(0, split), out);
+    decoder.Feed(stream.substr(split), out);
+    decoder.Expire(out);
+    ASSERT_EQ(out.size(), 3u) << split;
+    EXPECT_EQ(out[1].kind, TermInput::Mouse) << split;
+    EXPECT_EQ(Keys(out), (std::vector<uint16_t>{0x1E61, 0x3062})) << split;
+  }
+}
+
+TEST(MouseDriver, MovesByTheCellsReportedAndHoldsButtonsFromPressToRelease) {
+  pc::terminal::MouseDriver d;
+  d.rows = 25;
+  d.SetPos(319, 103);
+  auto report = [](MouseReport::Button b, bool release, bool motion, int col, int row) {
+    MouseReport r;
+    r.button = b, r.release = release, r.motion = motion, r.col = col, r.row = row;
+    return r;
+  };
+  // The first report only tells where the terminal's pointer is.
+  d.Apply(report(MouseReport::None, false, true, 70, 2));
+  EXPECT_EQ(d.x, 319);
+  EXPECT_EQ(d.y, 103);
+  d.Apply(report(MouseReport::None, false, true, 68, 3));
+  EXPECT_EQ(d.x, 303);
+  EXPECT_EQ(d.y, 111);
+  d.Apply(report(MouseReport::Left, false, false, 68, 3));
+  d.Apply(report(MouseReport::Right, false, false, 68, 3));
+  EXPECT_EQ(d.buttons, 3);
+  d.Apply(report(MouseReport::Left, true, false, 68, 3));
+  EXPECT_EQ(d.buttons, 2);
+  d.Apply(report(MouseReport::Right, true, false, 68, 3));
+  EXPECT_EQ(d.buttons, 0);
+  // The wheel moves the pointer; the edges of the screen hold it.
+  d.Apply(report(MouseReport::WheelUp, false, false, 68, 3));
+  EXPECT_EQ(d.y, 111 - 8 * pc::terminal::kWheelRows);
+  d.Apply(report(MouseReport::None, false, true, 0, 100));
+  EXPECT_EQ(d.x, 0);
+  EXPECT_EQ(d.y, 199);
+}
+
+}  // namespace

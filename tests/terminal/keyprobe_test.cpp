@@ -1,0 +1,167 @@
+// The key probe in a pseudo-terminal: every terminal's key sequences reach the program as the
+// PC's codes, the mouse as its pseudo-keys, and waiting costs no CPU.
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <thread>
+
+#include "key_probe.h"
+#include "key_table.h"
+
+namespace ptytest {
+namespace {
+
+// Each key as its terminal sends it; a key that gives nothing lets the next key through.
+void CheckEveryKey(KeyProbe& probe, bool split) {
+  for (const KeyCase& c : KeyCases()) {
+    std::string bytes = c.bytes;
+    if (c.code < 0) bytes += "z";
+    const std::string expected = c.code < 0 ? KeyLine(122, 0x2C7A) : KeyLine(c.code, c.keystroke);
+    if (split && c.bytes.size() > 1) {
+      // Two writes: the program may read the sequence in two parts.
+      const size_t half = c.bytes.size() / 2;
+      probe.screen.Send(bytes.substr(0, half));
+      bytes.erase(0, half);
+    }
+    EXPECT_EQ(probe.Expect(bytes, expected), expected) << c.name;
+  }
+}
+
+TEST(KeyProbe, EveryTerminalsKeysGiveThePcCodes) {
+  KeyProbe probe;
+  ASSERT_TRUE(probe.Ready()) << probe.screen.Text();
+  CheckEveryKey(probe, false);
+  const int status = probe.Quit();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
+TEST(KeyProbe, SequencesSplitAcrossReadsGiveTheSameCodes) {
+  KeyProbe probe;
+  ASSERT_TRUE(probe.Ready()) << probe.screen.Text();
+  CheckEveryKey(probe, true);
+  EXPECT_EQ(probe.Quit(), 0);
+}
+
+// The mouse: the terminal's pointer reports, relative to the last one, move the driver's
+// pointer, which the key reader parks at column 40, row 13 before every event.
+class ProbeMouse {
+ public:
+  explicit ProbeMouse(KeyProbe& p) : probe(p) {}
+  std::string Move(int dCol, int dRow) { return Report(35, dCol, dRow, 'M'); }
+  std::string Report(int button, int dCol, int dRow, char final) {
+    col += dCol;
+    row += dRow;
+    return "\x1b[<" + std::to_string(button) + ";" + std::to_string(col) + ";" +
+           std::to_string(row) + final;
+  }
+  KeyProbe& probe;
+  int col = 41, row = 13;  // where the terminal's pointer is, 1-based
+};
+
+TEST(KeyProbe, MouseMovesGiveTheirCodesByTheThresholds) {
+  KeyProbe probe;
+  ASSERT_TRUE(probe.Ready());
+  ProbeMouse mouse(probe);
+  probe.screen.Send(mouse.Move(0, 0));  // where the pointer starts: no movement yet
+  struct Move {
+    const char* name;
+    int dCol, dRow;
+    int code;  // -1: nothing
+  };
+  const Move moves[] = {
+      {"1 row up", 0, -1, 128},       {"2 rows down", 0, 2, -1},
+      {"3 rows down", 0, 3, 129},     {"1 column left", -1, 0, 130},
+      {"2 columns right", 2, 0, -1},  {"3 columns right", 3, 0, 131},
+  };
+  for (const Move& m : moves) {
+    std::string reports;
+    // One report for each cell, as a terminal sends them.
+    const int steps = std::abs(m.dCol) + std::abs(m.dRow);
+    for (int i = 0; i < steps; ++i)
+      reports += mouse.Move(m.dCol == 0 ? 0 : m.dCol / std::abs(m.dCol),
+                            m.dRow == 0 ? 0 : m.dRow / std::abs(m.dRow));
+    if (m.code < 0) {
+      EXPECT_EQ(probe.Expect(reports + "z", KeyLine(122, 0x2C7A)), KeyLine(122, 0x2C7A))
+          << m.name;
+    } else {
+      const std::string line = "code=" + std::to_string(m.code) + " mouse";
+      EXPECT_EQ(probe.Expect(reports, line), line) << m.name;
+    }
+  }
+  // The wheel moves the pointer up or down.
+  EXPECT_EQ(probe.Expect(mouse.Report(64, 0, 0, 'M'), "code=128 mouse"), "code=128 mouse");
+  EXPECT_EQ(probe.Expect(mouse.Report(65, 0, 0, 'M'), "code=129 mouse"), "code=129 mouse");
+  // The right button alone, released before the key.
+  EXPECT_EQ(probe.Expect(mouse.Report(2, 0, 0, 'M'), "code=132 mouse"), "code=132 mouse");
+  EXPECT_EQ(probe.Expect(mouse.Report(2, 0, 0, 'm') + "z", KeyLine(122, 0x2C7A)),
+            KeyLine(122, 0x2C7A));
+  EXPECT_EQ(probe.Quit(), 0);
+}
+
+TEST(KeyProbe, AHeldLeftButtonRepeatsAndBothButtonsGiveNothing) {
+  KeyProbe probe;
+  ASSERT_TRUE(probe.Ready());
+  ProbeMouse mouse(probe);
+  using Clock = std::chrono::steady_clock;
+  const long start = probe.Count();
+  probe.screen.Send(mouse.Report(0, 0, 0, 'M'));
+  // Note when each repeat shows up.
+  std::vector<Clock::time_point> seen;
+  long counted = start;
+  ASSERT_TRUE(probe.screen.WaitFor(
+      [&] {
+        if (probe.Count() > counted) {
+          counted = probe.Count();
+          seen.push_back(Clock::now());
+        }
+        return seen.size() >= 5;
+      },
+      20000));
+  for (size_t i = 1; i < seen.size(); ++i) {
+    const auto gap = std::chrono::duration_cast<std::chrono::milliseconds>(seen[i] - seen[i - 1]);
+    EXPECT_GE(gap.count(), 120) << "repeat " << i;  // the reader pauses 150 ms each time
+  }
+  probe.screen.Pump(50);
+  for (int back = 0; back < 5; ++back) EXPECT_EQ(probe.Line(back), "code=133 mouse") << back;
+  // Released: no more repeats once the next key is through.
+  EXPECT_EQ(probe.Expect(mouse.Report(0, 0, 0, 'm') + "z", KeyLine(122, 0x2C7A)),
+            KeyLine(122, 0x2C7A));
+  const long afterRelease = probe.Count();
+  probe.screen.Pump(400);
+  EXPECT_EQ(probe.Count(), afterRelease);
+
+  // Both buttons down: no button code; the key typed meanwhile comes through.
+  EXPECT_EQ(probe.Expect(mouse.Report(0, 0, 0, 'M') + mouse.Report(2, 0, 0, 'M') + "y",
+                         KeyLine(121, 0x1579)),
+            KeyLine(121, 0x1579));
+  probe.screen.Pump(400);
+  EXPECT_EQ(probe.Last(), KeyLine(121, 0x1579));
+  EXPECT_EQ(probe.Expect(mouse.Report(0, 0, 0, 'm') + mouse.Report(2, 0, 0, 'm') + "z",
+                         KeyLine(122, 0x2C7A)),
+            KeyLine(122, 0x2C7A));
+  EXPECT_EQ(probe.Quit(), 0);
+}
+
+// CPU time of a whole run of the probe that waits idleMs before it ends.
+long RunCpuMs(int idleMs) {
+  KeyProbe probe;
+  EXPECT_TRUE(probe.Ready());
+  probe.screen.Pump(idleMs);
+  probe.Press("\x1b");
+  probe.Press("\x1b");
+  rusage usage{};
+  probe.screen.WaitExit(10000, &usage);
+  return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000L +
+         (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000L;
+}
+
+TEST(KeyProbe, WaitingForAKeyCostsAlmostNoCpu) {
+  // The difference between a run that waits 2 s and one that does not is the waiting.
+  const long quick = RunCpuMs(0);
+  const long idle = RunCpuMs(2000);
+  EXPECT_LT(idle - quick, 20) << "quick run " << quick << " ms, idle run " << idle << " ms";
+}
+
+}  // namespace
+}  // namespace ptytest

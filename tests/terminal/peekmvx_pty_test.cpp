@@ -1,0 +1,107 @@
+// PEEKMVX as a user meets it: the real binary in a pseudo-terminal, read back through a
+// terminal emulator.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+
+#include "pty_screen.h"
+
+namespace {
+
+using ptytest::PtyScreen;
+
+// A working directory holding the demo library, removed afterwards.
+struct DemoDir {
+  std::filesystem::path path;
+  DemoDir() {
+    std::random_device random;
+    path = std::filesystem::temp_directory_path() / ("peekmvx-pty-" + std::to_string(random()));
+    std::filesystem::create_directories(path);
+    for (const char* ext : {".MVI", ".MVT"})
+      std::filesystem::copy_file(std::string(TEST_BINARY_DIR) + "/examples/DEMO" + ext,
+                                 path / (std::string("DEMO") + ext));
+  }
+  ~DemoDir() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+  }
+  std::string Read(const std::string& name) const {
+    std::ifstream in(path / name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+};
+
+// Starts peekmvx in dir: the child takes the current directory with it.
+void StartIn(PtyScreen& pty, const DemoDir& dir, std::vector<std::string> args,
+             const std::vector<std::string>& extraEnv = {}) {
+  args.insert(args.begin(), ptytest::BinPath("peekmvx"));
+  auto before = std::filesystem::current_path();
+  std::filesystem::current_path(dir.path);
+  pty.Start(args, ptytest::TermEnv("xterm-256color", "C.UTF-8", extraEnv));
+  std::filesystem::current_path(before);
+}
+
+int ExitCode(int status) {
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(PeekmvxPty, ShowsTheScreenFullScreenAndLeavesTheTerminalAsItWas) {
+  DemoDir dir;
+  PtyScreen pty;
+  std::string settings = pty.SttySettings();
+  StartIn(pty, dir, {"demo", "main"});
+  ASSERT_TRUE(pty.WaitForText("W = Write screen to file")) << pty.Text();
+  EXPECT_TRUE(pty.AltScreen());
+  EXPECT_FALSE(pty.CursorVisible());
+  EXPECT_EQ(pty.Row(0).find("Morvane Demo Library"), 30u) << pty.Text();
+  EXPECT_EQ(pty.Row(1).find("┌──"), 0u);
+  EXPECT_NE(pty.Text().find("Welcome to the Morvane demo library"), std::string::npos);
+
+  pty.Send("\x1b");
+  EXPECT_EQ(ExitCode(pty.WaitExit()), 0);
+  EXPECT_FALSE(pty.AltScreen());
+  EXPECT_EQ(pty.SttySettings(), settings);
+}
+
+TEST(PeekmvxPty, WSavesTheScreenToTheNamedFile) {
+  DemoDir dir;
+  PtyScreen pty;
+  StartIn(pty, dir, {"DEMO", "BOXES"});
+  ASSERT_TRUE(pty.WaitForText("W = Write screen to file"));
+  pty.Send("w");
+  ASSERT_TRUE(pty.WaitForText("Save Screen to Text File")) << pty.Text();
+  ASSERT_TRUE(pty.WaitForText("SCREEN.TXT____"));
+  pty.Send("boxes.txt\r");
+  ASSERT_TRUE(pty.WaitForText("W = Write screen to file"));
+  pty.Send("q");
+  EXPECT_EQ(ExitCode(pty.WaitExit()), 0);
+  std::string saved = dir.Read("BOXES.TXT");
+  EXPECT_EQ(saved.substr(0, 32), "Code Page 437\n-------------\n\n┌");
+  EXPECT_NE(saved.find("café, Müller, niño."), std::string::npos);
+}
+
+TEST(PeekmvxPty, HelpAndErrorsArePrintedAfterTheProgramEnds) {
+  DemoDir dir;
+  {
+    PtyScreen pty;
+    StartIn(pty, dir, {});
+    EXPECT_EQ(ExitCode(pty.WaitExit()), 255);
+    EXPECT_FALSE(pty.AltScreen());
+    EXPECT_NE(pty.Text().find("Format:    PEEKMVX mvx-root code"), std::string::npos) << pty.Text();
+  }
+  {
+    PtyScreen pty;
+    StartIn(pty, dir, {"DEMO", "nope"}, {"VXDB=Y"});
+    EXPECT_EQ(ExitCode(pty.WaitExit(15000)), 255);
+    EXPECT_FALSE(pty.AltScreen());
+    EXPECT_NE(pty.Text().find("nope not found"), std::string::npos) << pty.Text();
+  }
+}
+
+}  // namespace
