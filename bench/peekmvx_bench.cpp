@@ -30,16 +30,16 @@ using Clock = std::chrono::steady_clock;
 // 21 lines of the full width.
 std::string LibrarySource() {
   std::string source;
-  source.reserve(kScreens * 40);
+  source.reserve(kScreens * 80);
   for (int i = 0; i < kScreens - 1; ++i) {
-    source += "@S" + std::to_string(i) + " Screen " + std::to_string(i) + "\n";
-    source += "%1 first line\nsecond line\n";
+    source += "@screen S" + std::to_string(i) + "\n@title Screen " + std::to_string(i) + "\n";
+    source += "@color 1\nfirst line\n@color 0\nsecond line\n";
   }
-  source += "@LAST The last screen of the library\n";
+  source += "@screen LAST\n@title The last screen of the library\n";
   for (int i = 1; i <= 21; ++i) {
     std::string line = "line " + std::to_string(i) + " ";
     line += std::string(76 - line.size(), static_cast<char>('a' + i % 26));
-    source += "%" + std::to_string(i % 11) + " " + line + "\n";
+    source += "@color " + std::to_string(i % 11) + "\n" + line + "\n";
   }
   return source;
 }

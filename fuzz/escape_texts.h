@@ -8,19 +8,15 @@
 #include <cstring>
 #include <string>
 
+#include "../tests/unit/frame/run_body.h"
 #include "config/config_file.h"
 #include "config/escape_defs.h"
 #include "config/viewer_config.h"
 #include "forms/form.h"
-#include "frame/console.h"
 #include "frame/errors.h"
-#include "frame/startup.h"
 #include "platform/headless/headless.h"
-#include "screen/keyboard.h"
 #include "screen/message_box.h"
 #include "screen/prompts.h"
-#include "screen/screen.h"
-#include "screen/window_kit.h"
 
 namespace escape_texts {
 
@@ -49,20 +45,12 @@ inline std::string Check() {
 }
 
 inline void Program() {
-  ResetScreen();
-  ResetKeyboard();
-  ResetWindowKit();
-  ResetFrame();
-  ResetConsole();
   ResetBoxes();
   ResetPrompts();
   ResetErrors();
   ResetForms();
   ResetConfig();
-  ScrInit();
-  MouseInit();
-  WinInit();
-  StartUp();
+  frame_test::StartLikeAProgram();
   World& w = TheWorld();
   EscapeDefText.name = w.texts[0].substr(0, kEscapeNameLength);
   EscapeDefText.start = w.texts[1].substr(0, kEscapeStartLength);

@@ -9,15 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "../tests/unit/frame/run_body.h"
 #include "forms/form.h"
-#include "frame/console.h"
-#include "frame/startup.h"
 #include "platform/headless/headless.h"
-#include "screen/keyboard.h"
 #include "screen/message_box.h"
 #include "screen/prompts.h"
-#include "screen/screen.h"
-#include "screen/window_kit.h"
 
 namespace form_keys {
 
@@ -57,18 +53,10 @@ inline World& TheWorld() {
 }
 
 inline void Program() {
-  ResetScreen();
-  ResetKeyboard();
-  ResetWindowKit();
-  ResetFrame();
-  ResetConsole();
   ResetBoxes();
   ResetPrompts();
   ResetForms();
-  ScrInit();
-  MouseInit();
-  WinInit();
-  StartUp();
+  frame_test::StartLikeAProgram();
   World& w = TheWorld();
   EndAccepts = (w.flags & 1) != 0;
   F10Accepts = (w.flags & 2) != 0;

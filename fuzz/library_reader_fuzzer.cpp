@@ -10,15 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "frame/console.h"
+#include "../tests/unit/frame/run_body.h"
 #include "frame/debug_trace.h"
 #include "frame/errors.h"
-#include "frame/startup.h"
 #include "library/screen_library.h"
 #include "platform/headless/headless.h"
-#include "screen/keyboard.h"
-#include "screen/screen.h"
-#include "screen/window_kit.h"
 
 namespace {
 
@@ -39,15 +35,7 @@ void Write(const std::string& name, const uint8_t* data, size_t size) {
 bool textReleased = true;
 
 void ShowEveryScreen() {
-  ResetScreen();
-  ResetKeyboard();
-  ResetWindowKit();
-  ResetFrame();
-  ResetConsole();
-  ScrInit();
-  MouseInit();
-  WinInit();
-  StartUp();
+  frame_test::StartLikeAProgram();
   ResetErrors();
   ResetDebugTrace();
   ResetScreenLibrary();

@@ -22,10 +22,6 @@ constexpr size_t kMaxTerminators = 40;
 constexpr size_t kPesNameLength = 20;
 constexpr uint8_t kDefaultStart = 27;
 
-std::string Cut(const std::string& text, size_t capacity) {
-  return text.size() > capacity ? text.substr(0, capacity) : text;
-}
-
 std::string Trim(const std::string& text) {
   return StripChar(text, 'B', ' ');
 }
@@ -119,7 +115,7 @@ std::string TerminatorsText(const std::string& list) {
 
 void FillEscapeDefText() {
   const ViewerConfigRecord& c = ViewerConfig;
-  EscapeDefText.name = Cut(c.PESName.str(), kEscapeNameLength);
+  EscapeDefText.name = CutText(c.PESName.str(), kEscapeNameLength);
   EscapeDefText.start = NumberText(c.PRTESC);
   EscapeDefText.terminators = TerminatorsText(c.PESTermi.str());
   for (int r = 0; r < 4; ++r) {
@@ -134,7 +130,7 @@ void FillEscapeDefText() {
 
 void ApplyEscapeDefText() {
   ViewerConfigRecord& c = ViewerConfig;
-  c.PESName = Cut(Trim(UpperText(EscapeDefText.name)), kPesNameLength);
+  c.PESName = CutText(Trim(UpperText(EscapeDefText.name)), kPesNameLength);
 
   int64_t start = 0;
   if (!ReadNumberText(EscapeDefText.start, start) || start < 0 || start > 255) {
@@ -166,7 +162,7 @@ void LoadPrinterDefinition() {
   auto next = [&file](size_t capacity) {
     std::string line;
     if (!ReadDataLine(file, line)) line.clear();
-    return Cut(line, capacity);
+    return CutText(line, capacity);
   };
   EscapeDefText.name = Trim(next(kEscapeNameLength));
   ShowMessage("Loading printer definition for " + EscapeDefText.name);

@@ -56,10 +56,6 @@ constexpr size_t kCodeLength = 6;
 constexpr size_t kValueLength = 80;
 constexpr int kFirstColorCode = 37;  // EOFMCO: the 21 colour codes follow in record order
 
-std::string Cut(const std::string& text, size_t capacity) {
-  return text.size() > capacity ? text.substr(0, capacity) : text;
-}
-
 // The record field a code sets, for the kinds that keep a byte or a text there.
 uint8_t* FlagOrNumberField(const std::string& code) {
   ViewerConfigRecord& c = ViewerConfig;
@@ -163,13 +159,13 @@ bool ApplyOptionCode(const std::string& code, const std::string& value) {
       break;
     }
     case OptionKind::UpperText:
-      StoreText(code, Cut(UpperText(value), length));
+      StoreText(code, CutText(UpperText(value), length));
       break;
     case OptionKind::Text:
-      StoreText(code, Cut(value, length));
+      StoreText(code, CutText(value, length));
       break;
     case OptionKind::BraceText:
-      StoreText(code, Cut(TranslateBraceCodes(value), length));
+      StoreText(code, CutText(TranslateBraceCodes(value), length));
       break;
     case OptionKind::Number: {
       if (value.empty()) break;
@@ -201,10 +197,10 @@ void ApplyOptionCodes() {
   while (i + 1 < n) {
     size_t j = option.find(separator, i + 1);
     if (j == std::string::npos) j = n;
-    const std::string code = Cut(UpperText(option.substr(i + 1, j - i - 1)), kCodeLength);
+    const std::string code = CutText(UpperText(option.substr(i + 1, j - i - 1)), kCodeLength);
     size_t k = j < n ? option.find(separator, j + 1) : n;
     if (k == std::string::npos) k = n;
-    const std::string value = j < n ? Cut(option.substr(j + 1, k - j - 1), kValueLength) : "";
+    const std::string value = j < n ? CutText(option.substr(j + 1, k - j - 1), kValueLength) : "";
     if (!code.empty() && !ApplyOptionCode(code, value)) ListValidCodes(code);
     i = k;
   }

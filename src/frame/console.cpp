@@ -25,10 +25,6 @@ void SetAttr(int fg, int bg) {
   pc::ConSetAttr(static_cast<uint8_t>((bg & 15) << 4 | (fg & 15)));
 }
 
-std::string Cut(const std::string& text, size_t capacity) {
-  return text.substr(0, capacity);
-}
-
 }  // namespace
 
 void ResetConsole() {
@@ -98,7 +94,7 @@ void SetCentered(bool on) {
 }
 
 void WriteText(const std::string& text) {
-  const std::string line = Cut(text, kLineCapacity);
+  const std::string line = CutText(text, kLineCapacity);
   if (CursorColumn() == 1) {
     int col = 0, row = 0;
     pc::GetCursorPos(col, row);
@@ -152,9 +148,9 @@ void WriteBandLine(int fg, int bg, const std::string& text) {
 }
 
 void WriteTitle(int fg, int bg, const std::string& title) {
-  std::string padded = Cut(title, kLineCapacity);
+  std::string padded = CutText(title, kLineCapacity);
   if (padded.size() < 70 && (padded.empty() || padded[0] != ' ')) {
-    padded = Cut("   " + padded + "   ", kLineCapacity);
+    padded = CutText("   " + padded + "   ", kLineCapacity);
   }
   const std::string band(padded.size(), ' ');
   WritePairLine(fg, bg, band);
@@ -189,11 +185,11 @@ void WaitKey() {
 
 void HelpLine(const std::string& label, int color, const std::string& value,
               const std::string& note) {
-  const std::string shortLabel = Cut(label, 20);
+  const std::string shortLabel = CutText(label, 20);
   const int filler = shortLabel.empty() ? ' ' : 250;
   WriteColored(14, PadText(shortLabel + " ", 17, filler) + " ");
-  WriteColored(color, Cut(value, kLineCapacity));
-  const std::string shortNote = Cut(note, kLineCapacity);
+  WriteColored(color, CutText(value, kLineCapacity));
+  const std::string shortNote = CutText(note, kLineCapacity);
   if (!shortNote.empty()) {
     WriteColoredLine(color < 9 ? color : color - 8, " " + shortNote);
   } else {

@@ -59,21 +59,26 @@ void CloseDebugTrace() {
 }
 
 void DebugTrace(const std::string& tag, const std::string& text) {
+  int writeCode = pc::kDosOk;
   if (!Trace.FileOpen) {
-    // The home directory is used whole: it names where the program lives.
-    int code = pc::DosCreate(HomeDir + "DEBUG.TXT", Trace.Handle);
-    if (code != pc::kDosOk) pc::IoFail(code);
-    Trace.FileOpen = true;
+    // The home directory is used whole: it names where the program lives. It is often
+    // read-only: a trace that cannot be created counts as a failed write, shown on the screen,
+    // and the program goes on to its own end.
+    writeCode = pc::DosCreate(HomeDir + "DEBUG.TXT", Trace.Handle);
+    Trace.FileOpen = writeCode == pc::kDosOk;
   }
   std::string entry = PadText(tag.substr(0, 8), 8, 176) + kShade + text + kShade;
-  // The trace is read by people: UTF-8, one entry a line.
-  std::string line = Cp437ToUtf8(entry) + "\n";
-  int writeCode = pc::DosWrite(Trace.Handle, line.data(), line.size());
+  if (Trace.FileOpen) {
+    // The trace is read by people: UTF-8, one entry a line.
+    std::string line = Cp437ToUtf8(entry) + "\n";
+    writeCode = pc::DosWrite(Trace.Handle, line.data(), line.size());
+  }
 
   bool vxdbYes = pc::GetEnv("VXDB") == "Y";
   bool show = Trace.ShownByDefault ? !vxdbYes : vxdbYes;
   if (show || writeCode != 0) ShowEntry(entry, writeCode);
 
+  if (!Trace.FileOpen) return;
   int code = pc::DosFlush(Trace.Handle);
   if (code != pc::kDosOk) pc::IoFail(code);
 }

@@ -15,10 +15,6 @@ namespace {
 constexpr size_t kMessageMax = 80;
 const std::string kVerbs = "/access/build/close/init/make/open/read/seek/use/write to/";
 
-std::string Cut(const std::string& text, size_t capacity) {
-  return text.substr(0, capacity);
-}
-
 }  // namespace
 
 void ResetErrors() {
@@ -90,7 +86,7 @@ std::string ErrorText(int code) {
       text = "Return code = " + std::to_string(static_cast<int16_t>(code));
       break;
   }
-  return Cut(text, kMessageMax);
+  return CutText(text, kMessageMax);
 }
 
 std::string LastErrorText() {
@@ -98,25 +94,25 @@ std::string LastErrorText() {
 }
 
 std::string CanNotText(const std::string& verb, const std::string& fileName) {
-  std::string word = Cut(verb, 12);
+  std::string word = CutText(verb, 12);
   if (word.size() < 2) {
     size_t at = kVerbs.find("/" + word);
     size_t start = at + 1 + word.size();
     // The word runs from the letter found up to the next separator.
     word = at == std::string::npos ? "" : kVerbs.substr(at + 1, kVerbs.find('/', start) - at - 1);
   }
-  std::string name = Cut(fileName, 80);
-  std::string message = Cut("Can not " + word + " " + name, kMessageMax);
-  if (message.size() > 76) message = Cut("Can not " + word + " " + NameOf(name), kMessageMax);
+  std::string name = CutText(fileName, 80);
+  std::string message = CutText("Can not " + word + " " + name, kMessageMax);
+  if (message.size() > 76) message = CutText("Can not " + word + " " + NameOf(name), kMessageMax);
   return message;
 }
 
 void ErrorNotice(const std::string& message, const std::string& detail) {
   PageFrameColor = ColorMap[4];
   NewPage(0, 7);
-  WritePairLine(14, 4, " " + Cut(message, kMessageMax) + " ");
+  WritePairLine(14, 4, " " + CutText(message, kMessageMax) + " ");
   BlankLine();
-  if (!detail.empty()) WriteColoredLine(15, Cut(detail, kMessageMax));
+  if (!detail.empty()) WriteColoredLine(15, CutText(detail, kMessageMax));
   BlankLine();
   BlankLine();
   PressSpacebar();
@@ -124,7 +120,7 @@ void ErrorNotice(const std::string& message, const std::string& detail) {
 
 void FatalError(uint8_t exitCode, const std::string& message, const std::string& detail,
                 bool newPage) {
-  std::string text = Cut(message, kMessageMax);
+  std::string text = CutText(message, kMessageMax);
   if (newPage) {
     NewPage(0, WinScreenRows());
   } else {
@@ -145,7 +141,7 @@ void FatalError(uint8_t exitCode, const std::string& message, const std::string&
 }
 
 void ProgramError(const std::string& code, const std::string& detail) {
-  FatalError(255, "Program error: " + Cut(code, kMessageMax), detail, false);
+  FatalError(255, "Program error: " + CutText(code, kMessageMax), detail, false);
 }
 
 bool IoOk(int code) {

@@ -12,10 +12,6 @@ constexpr size_t kAllowedCapacity = 40;
 constexpr size_t kValueCapacity = 80;
 constexpr int kBadValueExit = 255;
 
-std::string Cut(const std::string& text, size_t capacity) {
-  return text.size() > capacity ? text.substr(0, capacity) : text;
-}
-
 // The value that starts at position p: a quoted text or a word.
 std::string ReadValue(const std::string& text, size_t p) {
   std::string value;
@@ -43,9 +39,9 @@ std::string ReadValue(const std::string& text, size_t p) {
 
 bool OptionValue(const std::string& textIn, char letter, bool upperCase, bool isSwitch,
                  const std::string& allowedIn, const std::string& defaultIn, std::string& result) {
-  const std::string text = Cut(textIn, kTextCapacity);
-  const std::string allowed = Cut(allowedIn, kAllowedCapacity);
-  const std::string defaultValue = Cut(defaultIn, kValueCapacity);
+  const std::string text = CutText(textIn, kTextCapacity);
+  const std::string allowed = CutText(allowedIn, kAllowedCapacity);
+  const std::string defaultValue = CutText(defaultIn, kValueCapacity);
   const std::string capital = UpperText(std::string(1, letter));
 
   size_t at = text.find(std::string("/") + letter);

@@ -26,45 +26,6 @@ size_t NameStart(const std::string& path) {
   return 0;
 }
 
-std::string StripAny(const std::string& text, char mode, int ch, bool knowsRuns) {
-  const char c = Ch(ch);
-  switch (mode) {
-    case 'l':
-    case 'L': {
-      size_t first = text.find_first_not_of(c);
-      return first == std::string::npos ? std::string() : text.substr(first);
-    }
-    case 'r':
-    case 'R': {
-      size_t last = text.find_last_not_of(c);
-      return last == std::string::npos ? std::string() : text.substr(0, last + 1);
-    }
-    case 'b':
-    case 'B':
-      return StripAny(StripAny(text, 'L', ch, false), 'R', ch, false);
-    case 'a':
-    case 'A': {
-      std::string out;
-      for (char t : text) {
-        if (t != c) out += t;
-      }
-      return out;
-    }
-    case 'm':
-    case 'M': {
-      if (!knowsRuns) return text;
-      std::string out;
-      for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == c && i > 0 && text[i - 1] == c) continue;
-        out += text[i];
-      }
-      return out;
-    }
-    default:
-      return text;
-  }
-}
-
 }  // namespace
 
 std::string PadText(const std::string& text, int width, int fill) {
@@ -124,11 +85,32 @@ std::string UpperTextAZ(const std::string& text) {
 }
 
 std::string StripChar(const std::string& text, char mode, int ch) {
-  return StripAny(text, mode, ch, false);
-}
-
-std::string StripCharWithRuns(const std::string& text, char mode, int ch) {
-  return StripAny(text, mode, ch, true);
+  const char c = Ch(ch);
+  switch (mode) {
+    case 'l':
+    case 'L': {
+      size_t first = text.find_first_not_of(c);
+      return first == std::string::npos ? std::string() : text.substr(first);
+    }
+    case 'r':
+    case 'R': {
+      size_t last = text.find_last_not_of(c);
+      return last == std::string::npos ? std::string() : text.substr(0, last + 1);
+    }
+    case 'b':
+    case 'B':
+      return StripChar(StripChar(text, 'L', ch), 'R', ch);
+    case 'a':
+    case 'A': {
+      std::string out;
+      for (char t : text) {
+        if (t != c) out += t;
+      }
+      return out;
+    }
+    default:
+      return text;
+  }
 }
 
 std::string NumberText(int32_t value) {
@@ -151,6 +133,10 @@ std::string RepeatChar(int count, int ch) {
 std::string AppendChar(const std::string& text, int ch) {
   if (text.size() >= kMaxText) return text;
   return text + Ch(ch);
+}
+
+std::string CutText(const std::string& text, size_t capacity) {
+  return text.size() > capacity ? text.substr(0, capacity) : text;
 }
 
 std::string SubText(const std::string& text, int from, int to) {

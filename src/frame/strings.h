@@ -22,8 +22,6 @@ std::string UpperTextAZ(const std::string& text);
 // Removes ch: mode 'L' the run at the start, 'R' at the end, 'B' both, 'A' everywhere; the
 // mode letter in either case; any other mode leaves the text as it is.
 std::string StripChar(const std::string& text, char mode, int ch);
-// RADIXER's StripChar: also mode 'M', which reduces every run of ch to a single one.
-std::string StripCharWithRuns(const std::string& text, char mode, int ch);
 // Decimal, "-" in front when negative, no blanks.
 std::string NumberText(int32_t value);
 // Fixed point with that many decimals, without leading blanks.
@@ -32,6 +30,8 @@ std::string RealText(double value, int decimals);
 std::string RepeatChar(int count, int ch);
 // ch added at the end; a text already holding 255 characters comes back unchanged.
 std::string AppendChar(const std::string& text, int ch);
+// The text cut to capacity characters, as a string field of that capacity holds it.
+std::string CutText(const std::string& text, size_t capacity);
 // Positions from to to, both included, counted from 1; from <= 0 counts as 1, to beyond the
 // end as the end; "" when to < from.
 std::string SubText(const std::string& text, int from, int to);

@@ -1,5 +1,5 @@
-// Pieces the printer, ruler and bottom-line screens share: the Alt-A status line and storing
-// an edited text into a record field without disturbing an unchanged one.
+// Pieces the settings screens share: the Alt-A status line and storing an edited text into a
+// record field without disturbing an unchanged one.
 #pragma once
 
 #include <cstdint>

@@ -4,6 +4,7 @@
 #include "config/viewer_config.h"
 #include "forms/form.h"
 #include "frame/strings.h"
+#include "kivtuner/form_parts.h"
 #include "kivtuner/screens.h"
 
 namespace {
@@ -21,6 +22,15 @@ void AddTexts(std::initializer_list<const char*> lines) {
   for (const char* line : lines) IO_AddText(line);
 }
 
+// A text setting and its field. An unchanged text is not stored again, so that accepting the
+// screen leaves the record as it was read, the bytes behind each text included.
+template <size_t N>
+void XferText(PString<N>& setting, std::string& text) {
+  std::string value = setting.str();
+  IO_XferString(value, text, true);
+  if (!TransferToForm) kivtuner::StoreText(setting, value);
+}
+
 bool IsForcedLineCount(int lines) {
   return lines == 0 || lines == 25 || lines == 43 || lines == 50;
 }
@@ -34,17 +44,13 @@ void StartUpSettingsScreen() {
     IO_XferChoice(c.MONO, mono, "NY", 0);
     IO_XferByte(c.LINES, lines, 0, 0);
     IO_XferChoice(c.USERUL, ruler, "FR", 0);
-    IO_XferString(c.FINDTX, find, true);
+    XferText(c.FINDTX, find);
   };
   IO_StartForm("Start-Up Settings", 1, false);
   transfer();
-  AddTexts({" Force Monochrome _   [Y]es, [N]o                ",
-            "",
-            "      Force Lines __  0 (use default), 25, 43, 50",
-            "",
-            "  Top Line Format _   [F]ile, [R]uler",
-            "",
-            "Initial Find Text"});
+  AddTexts({" Force Monochrome _   [Y]es, [N]o                ", "",
+            "      Force Lines __  0 (use default), 25, 43, 50", "",
+            "  Top Line Format _   [F]ile, [R]uler", "", "Initial Find Text"});
   IO_SetFields(4);
   IO_DefineField(-1, -1, 19, 1, mono, 1, '!', "ForceMon");
   IO_DefineField(-1, -1, 19, 3, lines, 2, '9', "ForceLin");
@@ -68,7 +74,7 @@ void DefaultCopySettingsScreen() {
     IO_XferChoice(c.PRTR_Ask, printerAsk, "NY", 1);
     IO_XferOneOf(c.CVT, convert, "CA", "A");
     IO_XferChoice(c.CVT_Ask, convertAsk, "NY", 1);
-    IO_XferString(c.DFSVFL, file, true);
+    XferText(c.DFSVFL, file);
     IO_XferChoice(c.DFSVF_Ask, fileAsk, "NY", 1);
     IO_XferOneOf(c.OVERWR, action, "AO", "A");
     IO_XferChoice(c.OVERW_Ask, actionAsk, "NY", 1);
@@ -82,8 +88,8 @@ void DefaultCopySettingsScreen() {
   IO_AddText("");
   IO_AddText("      Printer Number _   LPT[1] to LPT[9]" + std::string(30, ' '));
   AddTexts({"                Ask? _   [Y]es, [N]o", "",
-            "    ASCII Conversion _   [C]onvert, [A]s-is",
-            "                Ask? _   [Y]es, [N]o", ""});
+            "    ASCII Conversion _   [C]onvert, [A]s-is", "                Ask? _   [Y]es, [N]o",
+            ""});
   Heading("FILE SETTINGS ");
   AddTexts({"", "Default Copy-To File", "                Ask? _   [Y]es, [N]o", "",
             "Existing File Action _   [A]ppend, [O]verwrite",
@@ -107,7 +113,7 @@ void ConfigDirScreen() {
   std::string dir, terminate, prefixes[5];
   auto transfer = [&] {
     IO_XferChoice(c.TOVFF, terminate, "NY", 0);
-    for (int i = 0; i < 5; ++i) IO_XferString(c.NoShowPr[i], prefixes[i], true);
+    for (int i = 0; i < 5; ++i) XferText(c.NoShowPr[i], prefixes[i]);
   };
   IO_StartForm("Configuration (CFG) File Directory, /N and /F Settings", 1, false);
   // The field shows at most 50 characters of the directory; a longer one that comes back
@@ -115,8 +121,8 @@ void ConfigDirScreen() {
   dir = CfgDir.substr(0, 50);
   transfer();
   IO_AddText("Directory for CFG file " + std::string(50, '_'));
-  AddTexts({"", "", "Should KIV terminate", "on a visible /F fail?", "", "",
-            "     No-show prefix #1"});
+  AddTexts(
+      {"", "", "Should KIV terminate", "on a visible /F fail?", "", "", "     No-show prefix #1"});
   for (int n = 2; n <= 5; ++n) {
     IO_AddText("");
     IO_AddText(std::string(20, ' ') + "#" + NumberText(n));
@@ -124,7 +130,8 @@ void ConfigDirScreen() {
   IO_SetFields(7);
   IO_DefineField(-1, -1, 24, 1, dir, 50, '!', "CfgDir");
   IO_DefineField(-1, -1, 24, 5, terminate, 1, '!', "Tovff");
-  for (int i = 0; i < 5; ++i) IO_DefineField(-1, -1, 24, 8 + 2 * i, prefixes[i], 10, '*', "NoShowPr");
+  for (int i = 0; i < 5; ++i)
+    IO_DefineField(-1, -1, 24, 8 + 2 * i, prefixes[i], 10, '*', "NoShowPr");
   if (!IO_Edit()) return;
   // An empty directory means the current one when the file is written.
   if (dir != CfgDir) {

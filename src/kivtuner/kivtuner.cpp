@@ -27,7 +27,6 @@ const char* const kHelpLibrary = "KIVTUNER";
 
 namespace {
 
-constexpr uint8_t kKeyAltA = 158;
 constexpr int kSmallDot = 249;
 // The frame colours of every form are those of the question box's text.
 constexpr int kFormFrameEntry = 13;
@@ -134,17 +133,38 @@ int RunMainMenu(int choice) {
 
 void DoPick(int pick) {
   switch (pick) {
-    case kPickHelp: ShowScreen("KIVTUNER"); break;
-    case kPickCustomize: ShowScreen("CUSTOMIZ"); break;
-    case kPickStartUp: StartUpSettingsScreen(); break;
-    case kPickCopy: DefaultCopySettingsScreen(); break;
-    case kPickCfgDir: ConfigDirScreen(); break;
-    case kPickColors: ColorMenu(); break;
-    case kPickRuler: RulerScreen(); break;
-    case kPickBottomLine: BottomLineScreen(); break;
-    case kPickPrinters: PrinterSetupsScreen(); break;
-    case kPickEscapes: EscapeFilterScreen(); break;
-    default: break;
+    case kPickHelp:
+      ShowScreen("KIVTUNER");
+      break;
+    case kPickCustomize:
+      ShowScreen("CUSTOMIZ");
+      break;
+    case kPickStartUp:
+      StartUpSettingsScreen();
+      break;
+    case kPickCopy:
+      DefaultCopySettingsScreen();
+      break;
+    case kPickCfgDir:
+      ConfigDirScreen();
+      break;
+    case kPickColors:
+      ColorMenu();
+      break;
+    case kPickRuler:
+      RulerScreen();
+      break;
+    case kPickBottomLine:
+      BottomLineScreen();
+      break;
+    case kPickPrinters:
+      PrinterSetupsScreen();
+      break;
+    case kPickEscapes:
+      EscapeFilterScreen();
+      break;
+    default:
+      break;
   }
 }
 
@@ -190,16 +210,6 @@ void MenuPhase() {
 std::string StatusLine1Text() {
   return std::string(" ") + char(27) + " " + char(26) + " = Edit   " + char(24) + " " + char(25) +
          " = Change fields    F1 = Explain    Esc = Cancel    F10 = Done ";
-}
-
-std::string StatusLine2Text() {
-  return std::string(" ") + char(27) + char(26) + "=Edit  " + char(24) + char(25) +
-         "=Change fields  F1=Explain  Esc=Cancel  AltA=ASCII Chart  F10=Done ";
-}
-
-void UseStatusLine2() {
-  StatusLine2 = StatusLine2Text();
-  IO_SetScreenHelp(kKeyAltA, "ASCII");
 }
 
 void RunKivtuner() {

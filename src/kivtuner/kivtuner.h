@@ -14,10 +14,5 @@ extern const char* const kCopyrightLine;
 // The name of the help library beside the program.
 extern const char* const kHelpLibrary;
 
-// The status lines of the settings forms: line 1 for most forms, line 2 (with Alt-A for the
-// ASCII chart) for the forms that edit escape sequences and bottom lines.
+// Status line 1 of the settings forms: the editing keys, F1, Esc and F10.
 std::string StatusLine1Text();
-std::string StatusLine2Text();
-// What a form of status mode 2 does after its fields are defined: status line 2, and Alt-A
-// showing the help screen "ASCII".
-void UseStatusLine2();

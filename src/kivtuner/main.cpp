@@ -2,4 +2,6 @@
 #include "kivtuner/kivtuner.h"
 #include "platform/terminal/terminal.h"
 
-int main(int c, char** v) { return pc::RunOnTerminal(c, v, RunKivtuner); }
+int main(int c, char** v) {
+  return pc::RunOnTerminal(c, v, RunKivtuner);
+}

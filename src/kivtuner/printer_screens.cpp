@@ -101,7 +101,8 @@ void PrinterSetupsScreen() {
   }
   if (!IO_Edit()) return;
 
-  // The setup strings go to the printer as typed: KIV translates their {nnn} groups itself.
+  // The setup strings are stored exactly as typed, {nnn} groups and all: what they mean to the
+  // printer is the viewer's business.
   for (int k = 0; k < kSetups; ++k) {
     PrinterSetup& setup = ViewerConfig.Printer[k];
     // Printer number 0 is how the user says that the setup is not used.

@@ -1,5 +1,5 @@
 // The text source of a screen library (UTF-8) and its compiled form, the index and text files
-// in their exact bytes; used by the library compiler and its round trip.
+// in their exact bytes: compiling, dumping a library back to its source, and listing it.
 #pragma once
 
 #include <cstdint>
@@ -13,21 +13,34 @@ struct LibraryFiles {
 };
 
 struct SourceProblem {
-  int line = 0;  // 1-based line of the source
+  int line = 0;  // 1-based line of the source (or index record of a library); 0: no line
   std::string message;
   bool fatal = true;  // false: a warning, the library is still written
 };
 
-// Compiles a source text:
-//   ; comment                 (only in column 1)
-//   @CODE Title text          starts a screen; the code is upper-cased, at most 8 characters
-//   %N text                   a body line in line colour N (0 to 10)
-//   any other text            a body line in line colour 0 (the current colour)
-//   \text                     a body line that is taken literally (for text starting @ % ; \)
-//   (empty line)              an empty body line; empty lines at the end of a screen are dropped
-// Returns false when a fatal problem was found; problems lists all of them.
+// Compiles a source, one library, line by line:
+//   @screen CODE    starts a screen: 1 to 8 characters without blanks, stored in upper case;
+//                   the line colour goes back to 0
+//   @title TEXT     the screen's title, exactly one, before its body (TEXT kept exactly)
+//   @color N        line colour 0 to 10 of the body lines that follow
+//   ;text           a comment
+//   @@text          a body line "@text"
+//   anything else   a body line, kept exactly; an empty line is an empty body line
+// Lines end in LF (CR LF too). Empty lines before the first screen belong to none and are
+// skipped. Returns false when a fatal problem was found; problems lists every problem, warnings
+// included.
 bool CompileLibrarySource(const std::string& source, LibraryFiles& files,
                           std::vector<SourceProblem>& problems);
-// The source that compiles back into these files; false (with a message) when they are not
-// a library.
-bool DecompileLibrary(const LibraryFiles& files, std::string& source, std::string& message);
+
+// The source that compiles back into exactly these files. False, with the index record it is
+// about, when the files are no library or hold something no source gives (a body line
+// starting with ";", a code in lower case, bytes behind a line...).
+bool DumpLibrarySource(const LibraryFiles& files, std::string& source, SourceProblem& problem);
+
+// One line a screen: code, LineCount, BodyWidth, BlankLines. False when the index file ends in
+// a partial record.
+bool ListLibrary(const std::vector<uint8_t>& index, std::string& listing, SourceProblem& problem);
+
+// A problem as the compiler reports it: "FILE:LINE: message", "warning: " before the message
+// of a warning, no LINE when the problem has none.
+std::string ProblemText(const std::string& file, const SourceProblem& problem);

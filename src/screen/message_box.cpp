@@ -25,10 +25,6 @@ constexpr int kBoxFrameHeight = 4;
 constexpr int kStripTextLength = 65;
 const std::string kWaitLine = "Press spacebar to continue ...";
 
-std::string Cut(const std::string& text, size_t capacity) {
-  return text.size() > capacity ? text.substr(0, capacity) : text;
-}
-
 }  // namespace
 
 void ResetBoxes() {
@@ -39,15 +35,15 @@ void BoxPadFirst(std::string& line, const std::string& a, const std::string& b,
                  const std::string& c) {
   size_t w = 0;
   for (const std::string* s : {&a, &b, &c}) {
-    w = std::max(w, Cut(*s, kBoxTextCapacity).size());
+    w = std::max(w, CutText(*s, kBoxTextCapacity).size());
   }
-  line = Cut(line, kBoxTextCapacity);
+  line = CutText(line, kBoxTextCapacity);
   if (w > line.size()) line = PadText(line, static_cast<int>(w), ' ');
 }
 
 void BoxOpen(int offset, uint8_t textFg, uint8_t textBg, uint8_t frameFg, uint8_t frameBg,
              std::string firstLine, int n) {
-  const std::string s = Cut(firstLine, kBoxTextCapacity);
+  const std::string s = CutText(firstLine, kBoxTextCapacity);
   const int w = static_cast<int>(s.size());
   const int rows = WinScreenRows();
 
@@ -79,7 +75,7 @@ void BoxOpen(int offset, uint8_t textFg, uint8_t textBg, uint8_t frameFg, uint8_
 void BoxAddLine(std::string text) {
   ++Boxes.BoxRow;
   ScrWriteAt(Boxes.BoxLeft + 3, Boxes.BoxRow + 2, Boxes.TextFg, Boxes.TextBg,
-             Cut(text, kBoxTextCapacity));
+             CutText(text, kBoxTextCapacity));
 }
 
 void BoxAddLineIn(uint8_t fg, uint8_t bg, const std::string& text) {

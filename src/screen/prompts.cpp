@@ -47,10 +47,6 @@ constexpr int kEchoMs = 510;
 constexpr int kFatalPauseMs = 1000;
 const std::string kWaitLine = "Press spacebar to continue ...";
 
-std::string Cut(const std::string& text, size_t capacity) {
-  return text.size() > capacity ? text.substr(0, capacity) : text;
-}
-
 uint8_t UpperKey(uint8_t key) {
   return key >= 'a' && key <= 'z' ? static_cast<uint8_t>(key - 'a' + 'A') : key;
 }
@@ -98,9 +94,9 @@ ColorPair ColorOf(int entry) {
 
 uint8_t PromptChoice(std::string line1, std::string line2, std::string choices, int promptEntry,
                      int boxEntry, int line2Entry) {
-  line1 = Cut(line1, kLineCapacity);
-  line2 = Cut(line2, kLineCapacity);
-  choices = UpperText(Cut(choices, kChoicesCapacity));
+  line1 = CutText(line1, kLineCapacity);
+  line2 = CutText(line2, kLineCapacity);
+  choices = UpperText(CutText(choices, kChoicesCapacity));
   const bool wasVisible = Screen.CursorVisible;
   int conCol = 0;
   int conRow = 0;
@@ -115,7 +111,7 @@ uint8_t PromptChoice(std::string line1, std::string line2, std::string choices, 
   }
   prompt += "; Enter = ";
   prompt += static_cast<char>(DefaultChoice);
-  prompt = Cut(prompt + "):  ", kLineCapacity);
+  prompt = CutText(prompt + "):  ", kLineCapacity);
 
   BoxPadFirst(line1, line2, prompt, "");
   line1 = UpperText(line1);
@@ -196,12 +192,13 @@ bool CheckIoError(int result, std::string verb, std::string fileName, int& code)
     return false;
   }
   code = IoFailCode;
-  ShowError(CanNotText(Cut(verb, kVerbCapacity), Cut(fileName, kLineCapacity)), LastErrorText());
+  ShowError(CanNotText(CutText(verb, kVerbCapacity), CutText(fileName, kLineCapacity)),
+            LastErrorText());
   return true;
 }
 
 void FatalMessage(int exitCode, std::string message, const std::string& detail) {
-  message = Cut(message, kLineCapacity);
+  message = CutText(message, kLineCapacity);
   NewPage(0, WinScreenRows());
   const ColorPair first = ColorOf(kFatalLine1);
   WritePairLine(first.fg, first.bg, " " + message + " ");

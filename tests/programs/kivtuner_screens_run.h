@@ -17,7 +17,7 @@
 #include "platform/backend.h"
 #include "platform/headless/headless.h"
 
-namespace kivtuner_test {
+namespace kivscreens_test {
 
 using library_test::ReadBytes;
 using library_test::ScratchDir;
@@ -160,7 +160,25 @@ inline bool SameBytes(const ViewerConfigRecord& a, const ViewerConfigRecord& b) 
   return std::memcmp(ConfigBytes(a), ConfigBytes(b), kViewerConfigSize) == 0;
 }
 
-// A text of n copies of ch.
-inline std::string Copies(int n, char ch) { return std::string(static_cast<size_t>(n), ch); }
+// F1 in each field of the screen of pick shows a help screen of the library in place of the
+// form: the field's help code names a screen there.
+inline void ExpectHelpOnEveryField(const ScratchDir& dir, int pick, int fields,
+                                   const std::string& title) {
+  ViewerConfigRecord record = ReadConfig(dir);
+  for (int field = 1; field <= fields; ++field) {
+    StartOn(dir, record, pick);
+    std::string script = "{Enter}";
+    for (int i = 1; i < field; ++i) script += "{Tab}";
+    RunKiv(dir, script);
+    EXPECT_NE(Kept().Row(1).find(title), std::string::npos) << field << Kept().Text();
+    RunKiv(dir, script + "{F1}");
+    EXPECT_EQ(Kept().Row(1).find(title), std::string::npos) << field << Kept().Text();
+  }
+}
 
-}  // namespace kivtuner_test
+// A text of n copies of ch.
+inline std::string Copies(int n, char ch) {
+  return std::string(static_cast<size_t>(n), ch);
+}
+
+}  // namespace kivscreens_test

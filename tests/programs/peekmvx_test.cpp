@@ -108,7 +108,7 @@ TEST(Peekmvx, AMissingCodeIsReportedAsTypedAndEndsWith255) {
 TEST(Peekmvx, AScreenOfATitleAloneCountsAsNotFound) {
   ScratchDir dir;
   std::filesystem::create_directories(dir / "work");
-  library_test::MakeLibrary(dir / "work", "LIB", "@ONE Title\nline\n");
+  library_test::MakeLibrary(dir / "work", "LIB", "@screen ONE\n@title Title\nline\n");
   // Patch the entry to a title alone.
   std::string index = ReadBytes(dir / "work/LIB.MVI");
   index[13] = 1;
@@ -123,7 +123,7 @@ TEST(Peekmvx, MissingOrDamagedLibraries) {
   std::filesystem::create_directories(dir / "work");
   library_test::WriteBytes(dir / "work/EMPTY.MVI", "");
   library_test::WriteBytes(dir / "work/EMPTY.MVT", "");
-  library_test::MakeLibrary(dir / "work", "PART", "@A\nline\n");
+  library_test::MakeLibrary(dir / "work", "PART", "@screen A\n@title\nline\n");
   library_test::WriteBytes(dir / "work/PART.MVI", ReadBytes(dir / "work/PART.MVI") + "xyz");
   struct Case {
     std::string root;
@@ -147,7 +147,7 @@ TEST(Peekmvx, MissingOrDamagedLibraries) {
 TEST(Peekmvx, LongRootNamesAreUsedWhole) {
   ScratchDir dir;
   std::filesystem::create_directories(dir / "work");
-  library_test::MakeLibrary(dir / "work", "MORVANE-HELP-SCREENS", "@A\nline\n");
+  library_test::MakeLibrary(dir / "work", "MORVANE-HELP-SCREENS", "@screen A\n@title\nline\n");
   auto result = RunPeek(dir, {{"morvane-help-screens", "a"}, "x", {}});
   EXPECT_EQ(result.exitCode, 0);
 }

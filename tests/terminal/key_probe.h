@@ -59,7 +59,7 @@ class KeyProbe {
   // Ends the probe with Esc twice; its wait status.
   int Quit() {
     Press("\x1b");
-    Press("\x1b");
+    screen.Send("\x1b");
     return screen.WaitExit();
   }
 

@@ -149,7 +149,7 @@ long RunCpuMs(int idleMs) {
   EXPECT_TRUE(probe.Ready());
   probe.screen.Pump(idleMs);
   probe.Press("\x1b");
-  probe.Press("\x1b");
+  probe.screen.Send("\x1b");
   rusage usage{};
   probe.screen.WaitExit(10000, &usage);
   return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000L +

@@ -58,6 +58,7 @@ struct VTermCallbacks {
     auto* self = static_cast<PtyScreen*>(user);
     if (prop == VTERM_PROP_ALTSCREEN) self->altScreen_ = value->boolean != 0;
     if (prop == VTERM_PROP_CURSORVISIBLE) self->cursorVisible_ = value->boolean != 0;
+    if (prop == VTERM_PROP_MOUSE) self->mouseMode_ = value->number;
     return 1;
   }
   static void OnOutput(const char* s, size_t len, void* user) {
@@ -380,6 +381,12 @@ int RunWithoutTerminal(const std::vector<std::string>& argv, const std::vector<s
   }
   close(out[0]);
   return status;
+}
+
+int PtyScreen::UnreadInput() const {
+  int count = 0;
+  ioctl(slave_, FIONREAD, &count);
+  return count;
 }
 
 std::string BinPath(const std::string& name) { return std::string(TEST_BINARY_DIR) + "/bin/" + name; }

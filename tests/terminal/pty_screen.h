@@ -54,12 +54,15 @@ class PtyScreen {
   Cell CellAt(int row, int col) const;
   bool AltScreen() const { return altScreen_; }
   bool CursorVisible() const { return cursorVisible_; }
+  bool MouseReporting() const { return mouseMode_ != 0; }
   int Rows() const { return rows_; }
   // Changes the size, as a user dragging the window does (the program gets SIGWINCH).
   void Resize(int rows, int cols);
 
   // The terminal's settings as `stty -g` shows them.
   std::string SttySettings() const;
+  // Bytes typed that nobody has read.
+  int UnreadInput() const;
   // Bytes the program has written to the terminal so far.
   size_t BytesRead() const { return bytesRead_; }
   // Every byte the program has written so far.
@@ -78,6 +81,7 @@ class PtyScreen {
   VTermScreen* screen_ = nullptr;
   bool altScreen_ = false;
   bool cursorVisible_ = true;
+  int mouseMode_ = 0;
   size_t bytesRead_ = 0;
   std::string output_;
 };

@@ -1,6 +1,8 @@
 // mvxmake: compiles the text source of a screen library into its index (.MVI) and text
-// (.MVT) files, or turns a library back into its source.
+// (.MVT) files, prints a library back as its source, or lists its screens.
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -12,23 +14,40 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: mvxmake SOURCE.txt OUTROOT      compile into OUTROOT.MVI and OUTROOT.MVT\n"
-    "       mvxmake -d ROOT [OUTPUT.txt]    write the source of ROOT.MVI/.MVT (default: stdout)\n";
+    "usage: mvxmake SOURCE ROOT     compile SOURCE into ROOT.MVI and ROOT.MVT\n"
+    "       mvxmake --dump ROOT     print the source of ROOT.MVI and ROOT.MVT\n"
+    "       mvxmake --list ROOT     one line a screen: code, line count, body width, blank lines\n"
+    "       mvxmake --help          this text\n"
+    "ROOT may include a directory. Problems go to standard error as FILE:LINE: message;\n"
+    "the exit code is then 1.\n";
 
-bool ReadFile(const std::string& path, std::string& bytes) {
+int Fail(const std::string& file, const std::string& message) {
+  std::cerr << ProblemText(file, {0, message, true}) << "\n";
+  return 1;
+}
+
+bool ReadFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& why) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
+  if (!in) {
+    why = std::strerror(errno);
+    return false;
+  }
   bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
+  if (in.bad()) {
+    why = "read error";
+    return false;
+  }
+  return true;
 }
 
 // Writes beside the target and renames over it, so a failed build never leaves half a file
 // where the old one was.
-bool WriteFile(const std::string& path, const void* data, size_t size) {
+bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
   std::string temp = path + ".tmp";
   {
     std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
     out.close();
     if (!out) {
       std::remove(temp.c_str());
@@ -43,56 +62,59 @@ bool WriteFile(const std::string& path, const void* data, size_t size) {
 }
 
 int Compile(const std::string& sourcePath, const std::string& root) {
-  std::string source;
-  if (!ReadFile(sourcePath, source)) {
-    std::cerr << "mvxmake: cannot read " << sourcePath << "\n";
-    return 1;
-  }
+  std::vector<uint8_t> bytes;
+  std::string why;
+  if (!ReadFile(sourcePath, bytes, why)) return Fail(sourcePath, "cannot read: " + why);
   LibraryFiles files;
   std::vector<SourceProblem> problems;
-  bool ok = CompileLibrarySource(source, files, problems);
-  for (const SourceProblem& p : problems)
-    std::cerr << sourcePath << ":" << p.line << ": " << (p.fatal ? "error: " : "warning: ")
-              << p.message << "\n";
+  bool ok = CompileLibrarySource(std::string(bytes.begin(), bytes.end()), files, problems);
+  for (const SourceProblem& p : problems) std::cerr << ProblemText(sourcePath, p) << "\n";
   if (!ok) return 1;
-  if (!WriteFile(root + ".MVI", files.index.data(), files.index.size()) ||
-      !WriteFile(root + ".MVT", files.text.data(), files.text.size())) {
-    std::cerr << "mvxmake: cannot write " << root << ".MVI/.MVT\n";
-    return 1;
-  }
+  for (const auto& [ext, data] : {std::pair{".MVI", &files.index}, std::pair{".MVT", &files.text}})
+    if (!WriteFile(root + ext, *data)) return Fail(root + ext, "cannot write");
   return 0;
 }
 
-int Decompile(const std::string& root, const std::string& outputPath) {
-  std::string index, text;
-  if (!ReadFile(root + ".MVI", index) || !ReadFile(root + ".MVT", text)) {
-    std::cerr << "mvxmake: cannot read " << root << ".MVI and " << root << ".MVT\n";
+int Dump(const std::string& root) {
+  LibraryFiles files;
+  std::string why;
+  if (!ReadFile(root + ".MVI", files.index, why)) return Fail(root + ".MVI", "cannot read: " + why);
+  if (!ReadFile(root + ".MVT", files.text, why)) return Fail(root + ".MVT", "cannot read: " + why);
+  std::string source;
+  SourceProblem problem;
+  if (!DumpLibrarySource(files, source, problem)) {
+    std::cerr << ProblemText(root + ".MVI", problem) << "\n";
     return 1;
   }
-  LibraryFiles files{{index.begin(), index.end()}, {text.begin(), text.end()}};
-  std::string source, message;
-  if (!DecompileLibrary(files, source, message)) {
-    std::cerr << "mvxmake: " << root << ": " << message << "\n";
+  std::cout << source << std::flush;
+  return std::cout.good() ? 0 : Fail("standard output", "cannot write");
+}
+
+int List(const std::string& root) {
+  std::vector<uint8_t> index;
+  std::string why;
+  if (!ReadFile(root + ".MVI", index, why)) return Fail(root + ".MVI", "cannot read: " + why);
+  std::string listing;
+  SourceProblem problem;
+  if (!ListLibrary(index, listing, problem)) {
+    std::cerr << ProblemText(root + ".MVI", problem) << "\n";
     return 1;
   }
-  if (outputPath.empty()) {
-    std::cout << source;
-    return std::cout.good() ? 0 : 1;
-  }
-  if (!WriteFile(outputPath, source.data(), source.size())) {
-    std::cerr << "mvxmake: cannot write " << outputPath << "\n";
-    return 1;
-  }
-  return 0;
+  std::cout << listing << std::flush;
+  return std::cout.good() ? 0 : Fail("standard output", "cannot write");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
-  if (args.size() >= 2 && args.size() <= 3 && args[0] == "-d")
-    return Decompile(args[1], args.size() == 3 ? args[2] : "");
-  if (args.size() == 2 && args[0] != "-d") return Compile(args[0], args[1]);
+  if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+    std::cout << kUsage;
+    return 0;
+  }
+  if (args.size() == 2 && args[0] == "--dump") return Dump(args[1]);
+  if (args.size() == 2 && args[0] == "--list") return List(args[1]);
+  if (args.size() == 2 && args[0].rfind("-", 0) != 0) return Compile(args[0], args[1]);
   std::cerr << kUsage;
-  return 2;
+  return 1;
 }

@@ -185,6 +185,9 @@ bool ScreenOpen(const TerminalInfo& info) {
     return false;
   }
   Curses.info = info;
+  // Our handlers first: curses then leaves the signals alone (it would otherwise ignore
+  // SIGTSTP while it draws, and a Ctrl-Z typed then would be lost).
+  TtyInstallSignals();
   Curses.screen = newterm(std::getenv("TERM"), Curses.file, Curses.file);
   if (Curses.screen == nullptr) {
     std::fclose(Curses.file);

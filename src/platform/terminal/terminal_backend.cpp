@@ -32,8 +32,11 @@ namespace {
 
 // How long a lone Esc waits for the rest of a sequence: short enough to answer at once.
 constexpr int kEscapeDelayMs = 25;
-// How long a key test sleeps on input when no key waits.
+// How long a key test sleeps on input when no key waits: a few milliseconds, longer while
+// the tests keep finding nothing (a reader waiting for the next event), so an idle program
+// wakes rarely. Input ends the sleep at once however long it is.
 constexpr int kKeyTestMs = 10;
+constexpr int kKeyTestIdleMs = 50;
 // Quiet time that ends the draining of input at the end of a run.
 constexpr int kDrainQuietMs = 15;
 constexpr int kDrainMaxMs = 200;
@@ -93,7 +96,6 @@ void TerminalBackend::ModeChanged(int) {
 }
 
 void TerminalBackend::Wake() {
-  TtyClearWake();
   if (TtyTakeResize()) ScreenResized();
   if (TtyTakeContinue()) ScreenContinued();
 }
@@ -141,12 +143,16 @@ void TerminalBackend::Pump(int waitMs) {
       inputLost_ = true;
       return;
     }
-    if (ready > 0 && (fds[1].revents & POLLIN)) Present();  // a resize or a continuation
+    if (ready > 0 && (fds[1].revents & POLLIN)) {  // a resize or a continuation
+      TtyClearWake();
+      Present();
+    }
     bool changed = false;
     if (ready > 0 && (fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
       char buffer[4096];
       const ssize_t got = read(TtyFd(), buffer, sizeof buffer);
       if (got > 0) {
+        ++inputCount_;
         decoder_.Feed(std::string_view(buffer, static_cast<size_t>(got)), inputs);
         escapeDeadline_ = Clock::now() + std::chrono::milliseconds(kEscapeDelayMs);
         changed = Take(inputs);
@@ -159,8 +165,9 @@ void TerminalBackend::Pump(int waitMs) {
       decoder_.Expire(inputs);
       changed = Take(inputs) || changed;
     }
+    lastPump_ = Clock::now();
     if (changed) return;
-    if (waitMs >= 0 && Clock::now() >= until) return;
+    if (waitMs >= 0 && lastPump_ >= until) return;
   }
 }
 
@@ -168,13 +175,16 @@ bool TerminalBackend::KeyWaiting() {
   Present();
   if (!keys_.empty()) return true;
   if (!OpenInput()) NoTerminal();
-  Pump(kKeyTestMs);
+  const long before = inputCount_;
+  Pump(keyTestMs_);
   if (inputLost_ && keys_.empty()) NoTerminal();
+  keyTestMs_ = inputCount_ != before ? kKeyTestMs : std::min(keyTestMs_ * 2, kKeyTestIdleMs);
   return !keys_.empty();
 }
 
 uint16_t TerminalBackend::ReadKey() {
   Present();
+  keyTestMs_ = kKeyTestMs;
   while (keys_.empty()) {
     if (!OpenInput()) NoTerminal();
     Pump(-1);
@@ -191,7 +201,10 @@ bool TerminalBackend::MousePresent() { return info_.mouse; }
 bool TerminalBackend::HasTerminal() { return info_.present && info_.known; }
 
 void TerminalBackend::MouseState(int& buttons, int& x, int& y) {
-  if (inputRaw_ && !inputLost_) Pump(0);
+  // What came since the terminal was last read; right after a read there is nothing new.
+  if (inputRaw_ && !inputLost_ && Clock::now() - lastPump_ >= std::chrono::milliseconds(1)) {
+    Pump(0);
+  }
   buttons = mouse_.buttons;
   x = mouse_.x;
   y = mouse_.y;
@@ -220,11 +233,15 @@ void TerminalBackend::Bell() {
 
 void TerminalBackend::Delay(int ms) {
   Present();
+  keyTestMs_ = kKeyTestMs;
   const Clock::time_point until = Clock::now() + std::chrono::milliseconds(ms);
   for (int left = MsUntil(until); left > 0; left = MsUntil(until)) {
     // Sleeps, but wakes for a resize or a continuation to draw the screen again.
     pollfd wake = {TtyWakeFd(), POLLIN, 0};
-    if (poll(&wake, TtyWakeFd() >= 0 ? 1 : 0, left) > 0) Present();
+    if (poll(&wake, TtyWakeFd() >= 0 ? 1 : 0, left) > 0) {
+      TtyClearWake();
+      Present();
+    }
   }
 }
 
@@ -285,6 +302,7 @@ void TerminalBackend::DrainQuietly() {
 
 void TerminalBackend::Finish(int) {
   if (ScreenIsOpen()) {
+    Present();  // the program's last frame
     ScreenStopMouse();
     DrainQuietly();
     ScreenClose();

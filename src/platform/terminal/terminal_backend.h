@@ -59,6 +59,9 @@ class TerminalBackend final : public Backend {
   bool inputLost_ = false;
   KeyDecoder decoder_;
   Clock::time_point escapeDeadline_{};
+  Clock::time_point lastPump_{};
+  long inputCount_ = 0;  // reads that brought input
+  int keyTestMs_ = 10;
   std::deque<uint16_t> keys_;
   MouseDriver mouse_;
   Clock::time_point start_;

@@ -102,6 +102,13 @@ TEST(LocateConfig, DirectoryAndNameFromTheArgumentOrTheCOption) {
 
 // ---- Files on disk ----
 
+// The defaults saved as the configuration file of the home directory.
+void SaveDefaultsInHome() {
+  SetConfigDefaults();
+  CfgDir = HomeDir;
+  SaveConfig();
+}
+
 // A scratch tree with a home and a current directory.
 class ConfigFileTest : public ::testing::Test {
  protected:
@@ -302,11 +309,7 @@ TEST_F(ConfigFileTest, SavingKeepsPermissionsAndSymbolicLinks) {
   fs::permissions(root_ / "real" / "kiv.real",
                   fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   fs::create_symlink("../real/kiv.real", home() / "KIV.CFG");
-  Run([] {
-    SetConfigDefaults();
-    CfgDir = HomeDir;
-    SaveConfig();
-  });
+  Run(SaveDefaultsInHome);
   EXPECT_EQ(PendingExitCode, 0);
   EXPECT_TRUE(fs::is_symlink(home() / "KIV.CFG"));
   EXPECT_EQ(ReadFile(root_ / "real" / "kiv.real")[812], 1);
@@ -318,11 +321,7 @@ TEST_F(ConfigFileTest, SavingKeepsPermissionsAndSymbolicLinks) {
 
 TEST_F(ConfigFileTest, ADirectoryThatTakesNoNewFileAndHoldsNoneFailsTheSave) {
   if (!RefuseNewFiles(home())) GTEST_SKIP() << "no directory here refuses new files";
-  auto run = Run([] {
-    SetConfigDefaults();
-    CfgDir = HomeDir;
-    SaveConfig();
-  });
+  auto run = Run(SaveDefaultsInHome);
   ASSERT_TRUE(run.scriptUsedUp) << "the warning waits for a key";
   const std::string screen = ScreenText();
   EXPECT_NE(screen.find("Can not write to " + UpperText(pc_home()) + "KIV.CFG"), std::string::npos)
@@ -330,13 +329,7 @@ TEST_F(ConfigFileTest, ADirectoryThatTakesNoNewFileAndHoldsNoneFailsTheSave) {
   EXPECT_NE(screen.find("File access denied"), std::string::npos) << screen;
   EXPECT_TRUE(Entries(home()).empty());
 
-  Run(
-      [] {
-        SetConfigDefaults();
-        CfgDir = HomeDir;
-        SaveConfig();
-      },
-      1);
+  Run(SaveDefaultsInHome, 1);
   EXPECT_EQ(PendingExitCode, 60);
   EXPECT_EQ(IoFailCode, 255) << "put back after the save";
 }
@@ -344,11 +337,7 @@ TEST_F(ConfigFileTest, ADirectoryThatTakesNoNewFileAndHoldsNoneFailsTheSave) {
 TEST_F(ConfigFileTest, AWritableFileInADirectoryThatTakesNoNewOneIsWrittenInPlace) {
   WriteFile(home() / "KIV.CFG", std::string(2000, 'o'));
   if (!RefuseNewFiles(home())) GTEST_SKIP() << "no directory here refuses new files";
-  Run([] {
-    SetConfigDefaults();
-    CfgDir = HomeDir;
-    SaveConfig();
-  });
+  Run(SaveDefaultsInHome);
   EXPECT_EQ(PendingExitCode, 0);
   const std::string saved = ReadFile(home() / "KIV.CFG");
   EXPECT_EQ(saved.size(), 1693u);
@@ -364,20 +353,10 @@ TEST_F(ConfigFileTest, AFullDiskLeavesTheOldFileAsItWas) {
     const std::string block(1024, 'f');
     for (int i = 0; i < 64 && filler; ++i) filler << block << std::flush;
   }
-  auto run = Run([] {
-    SetConfigDefaults();
-    CfgDir = HomeDir;
-    SaveConfig();
-  });
+  auto run = Run(SaveDefaultsInHome);
   ASSERT_TRUE(run.scriptUsedUp);
   EXPECT_NE(ScreenText().find("Disk write error (may be full)"), std::string::npos) << ScreenText();
-  Run(
-      [] {
-        SetConfigDefaults();
-        CfgDir = HomeDir;
-        SaveConfig();
-      },
-      1);
+  Run(SaveDefaultsInHome, 1);
   EXPECT_EQ(PendingExitCode, 60);
   EXPECT_EQ(ReadFile(home() / "KIV.CFG"), old);
   EXPECT_EQ(Entries(home()), (std::vector<std::string>{"KIV.CFG", "filler"}));

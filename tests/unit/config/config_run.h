@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "../frame/run_body.h"
+#include "../frame/screen_cells.h"
 #include "config/config_file.h"
 #include "forms/form.h"
 #include "frame/debug_trace.h"
@@ -14,6 +15,8 @@
 #include "screen/prompts.h"
 
 namespace config_test {
+
+using frame_test::ScreenText;
 
 inline headless::RunResult RunConfig(std::function<void()> body, headless::Options options = {}) {
   ResetBoxes();
@@ -41,13 +44,6 @@ inline int BoxesShown(const std::function<void()>& body, int most = 8) {
     if (!RunWithKeys(body, keys).scriptUsedUp) return keys;
   }
   return -1;
-}
-
-// The screen as text, for finding what a box said.
-inline std::string ScreenText() {
-  std::string text;
-  for (int row = 1; row <= headless::Rows(); ++row) text += headless::RowText(row) + "\n";
-  return text;
 }
 
 }  // namespace config_test

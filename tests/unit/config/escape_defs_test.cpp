@@ -278,30 +278,21 @@ TEST_F(PrinterFileTest, AShortFileGivesEmptyTexts) {
 
 TEST_F(PrinterFileTest, AMissingFileIsReportedAndChangesNothing) {
   ViewerConfigRecord before;
-  auto run = Run(
-      [&] {
-        SetConfigDefaults();
-        SetEpsonDefaults();
-        before = ViewerConfig;
-        EscapeDefText.name = "HP.PRT";
-        StoreEscapeDefText();
-      },
-      0);
+  const auto loadMissing = [&] {
+    SetConfigDefaults();
+    SetEpsonDefaults();
+    before = ViewerConfig;
+    EscapeDefText.name = "HP.PRT";
+    StoreEscapeDefText();
+  };
+  auto run = Run(loadMissing, 0);
   ASSERT_TRUE(run.scriptUsedUp);
   const std::string path = pc::DosPathOf(dir_.string()) + "\\HP.PRT";
   const std::string screen = ScreenText();
   EXPECT_NE(screen.find("Can not open " + path), std::string::npos) << screen;
   EXPECT_NE(screen.find("File not found"), std::string::npos) << screen;
 
-  Run(
-      [&] {
-        SetConfigDefaults();
-        SetEpsonDefaults();
-        before = ViewerConfig;
-        EscapeDefText.name = "HP.PRT";
-        StoreEscapeDefText();
-      },
-      1);
+  Run(loadMissing, 1);
   EXPECT_EQ(std::memcmp(ConfigBytes(before), ConfigBytes(ViewerConfig), kViewerConfigSize), 0);
 }
 

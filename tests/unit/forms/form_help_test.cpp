@@ -2,6 +2,8 @@
 // drawn again afterwards with the same field and cursor.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <string>
 
@@ -18,7 +20,8 @@ namespace {
 
 std::string LibraryDir() {
   static std::string dir = [] {
-    std::string d = std::string(TEST_BINARY_DIR) + "/forms_help";
+    // One folder per process: ctest runs the cases of this file side by side.
+    std::string d = std::string(TEST_BINARY_DIR) + "/forms_help_" + std::to_string(getpid());
     std::filesystem::create_directories(d);
     form_test::WriteLibrary(d, "FORMHELP",
                             {{"INITFIND", {"Initial Find Text", "The text KIV looks for first."}},

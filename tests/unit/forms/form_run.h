@@ -15,6 +15,8 @@
 
 namespace form_test {
 
+using frame_test::ScreenText;
+
 struct RunSettings {
   int rows = 25;
   int startMode = 3;
@@ -85,13 +87,6 @@ inline std::string CellsFrom(int col, int row, int n) {
     int at = (row - 1) * 80 + (col - 1) + i;
     text += static_cast<char>(headless::CharAt(at % 80 + 1, at / 80 + 1));
   }
-  return text;
-}
-
-// The whole screen as text, one row a line.
-inline std::string ScreenText() {
-  std::string text;
-  for (int row = 1; row <= headless::Rows(); ++row) text += headless::RowText(row) + "\n";
   return text;
 }
 

@@ -83,18 +83,28 @@ TEST(DebugTrace, WithNullDirTheFileIsInTheCurrentDirectory) {
   EXPECT_FALSE(std::filesystem::exists(dir.path / "home" / "DEBUG.TXT"));
 }
 
-TEST(DebugTrace, AFileThatCannotBeCreatedStopsTheProgramWithItsCode) {
+// The program's directory is often read-only: the entry is shown as a failed write, with the
+// code of the failed create, and the program goes on.
+TEST(DebugTrace, AFileThatCannotBeCreatedIsShownAsAFailedWriteAndTheProgramGoesOn) {
   Scratch dir;
-  headless::Options options;
+  headless::Options options = frame_test::WithScript("xy");
   options.currentDir = (dir.path / "work").string();
   options.programPath = (dir.path / "gone" / "prog").string();  // no such directory
+  bool wentOn = false;
   auto result = frame_test::RunStarted(
-      [] {
+      [&] {
         ResetDebugTrace();
         DebugTrace("T", "x");
+        DebugTrace("U", "y");  // tried again, and shown again
+        wentOn = true;
       },
       options);
-  EXPECT_EQ(result.exitCode, 3);
+  EXPECT_TRUE(wentOn);
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_FALSE(result.scriptUsedUp);  // a key for each entry, and no wait without one
+  EXPECT_EQ(std::count(headless::Log().begin(), headless::Log().end(), "tone 2500"), 2);
+  EXPECT_EQ(headless::RowText(25).find("░BUG░3░U░░░░░░░░y░►"), 0u) << headless::RowText(25);
+  EXPECT_FALSE(std::filesystem::exists(dir.path / "gone"));
 }
 
 TEST(DebugTrace, VxdbDecidesWhetherTheEntryIsShown) {

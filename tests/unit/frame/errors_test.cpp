@@ -13,9 +13,11 @@
 #include "frame/debug_trace.h"
 #include "platform/platform.h"
 #include "run_body.h"
+#include "screen_cells.h"
 
 namespace {
 
+using frame_test::RowHas;
 using frame_test::RunStarted;
 
 // A scratch directory for one test, removed afterwards.
@@ -51,10 +53,6 @@ headless::RunResult RunIn(const Scratch& dir, const std::string& script,
         body();
       },
       options);
-}
-
-bool RowHas(int row, const std::string& text) {
-  return headless::RowText(row).find(text) != std::string::npos;
 }
 
 TEST(ErrorText, TextsForDosAndIoCodes) {

@@ -67,12 +67,6 @@ TEST(StripChar, RemovesRunsAtTheEndsOrEverywhere) {
   EXPECT_EQ(StripChar("xxxx", 'B', 'x'), "");
 }
 
-TEST(StripChar, RadixerCopyReducesEveryRunToOne) {
-  EXPECT_EQ(StripCharWithRuns("  12   34 ", 'M', ' '), " 12 34 ");
-  EXPECT_EQ(StripCharWithRuns("x", 'm', 'x'), "x");
-  EXPECT_EQ(StripCharWithRuns("  a  ", 'B', ' '), "a");
-}
-
 TEST(SubText, ClampsPositionsToTheText) {
   struct Case {
     std::string text;

@@ -70,7 +70,7 @@ inline LibraryFiles MakeLibrary(const std::string& dir, const std::string& root,
 
 // A screen whose body lines are "Line 1" ... "Line n".
 inline std::string NumberedScreen(const std::string& code, int lines) {
-  std::string source = "@" + code + " Title of " + code + "\n";
+  std::string source = "@screen " + code + "\n@title Title of " + code + "\n";
   for (int i = 1; i <= lines; ++i) source += "Line " + std::to_string(i) + "\n";
   return source;
 }

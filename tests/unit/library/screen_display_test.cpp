@@ -68,13 +68,18 @@ TEST(LineColorOf, ColoursOnColourAndMonochromeScreens) {
 }
 
 const std::string kSource =
-    "@SHOW Four\n"
-    "%1 yellow line\n"
+    "@screen SHOW\n"
+    "@title Four\n"
+    "@color 1\n"
+    "yellow line\n"
+    "@color 0\n"
     "plain keeps yellow\n"
-    "%9 cyan\n"
-    "%9 grey\n"
+    "@color 9\n"
+    "cyan\n"
+    "grey\n"
     "\n"
-    "%10 magenta\n";
+    "@color 10\n"
+    "magenta\n";
 
 TEST(ShowScreen, DrawsTitlePromptFrameAndBody) {
   ScratchDir dir;

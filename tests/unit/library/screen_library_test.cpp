@@ -132,7 +132,7 @@ TEST(FindScreen, CodesAreUpperCasedCutToEightAndTheFirstMatchWins) {
   ScratchDir dir;
   LibraryFiles files = MakeLibrary(dir.str(), "CODES",
                                    NumberedScreen("ABCDEFGH", 1) + NumberedScreen("TWICE", 1) +
-                                       NumberedScreen("SMALL", 1) + "@TWICE2\nline\n");
+                                       NumberedScreen("SMALL", 1) + NumberedScreen("TWICE2", 1));
   // Make the second TWICE a real duplicate, and store SMALL in small letters.
   std::string index = library_test::Bytes(files.index);
   index.replace(3 * 16 + 1, 6, "TWICE\0", 6);
@@ -160,7 +160,8 @@ TEST(FindScreen, CodesAreUpperCasedCutToEightAndTheFirstMatchWins) {
 
 TEST(LoadScreenText, LoadsTheRecordsUnscrambled) {
   ScratchDir dir;
-  MakeLibrary(dir.str(), "TXT", NumberedScreen("ONE", 2) + "@TWO Second\n%3 café\n");
+  MakeLibrary(dir.str(), "TXT", NumberedScreen("ONE", 2) +
+                                     "@screen TWO\n@title Second\n@color 3\ncafé\n");
   std::vector<std::string> lines;
   int color = -1;
   RunInDir(dir.str(), "", [&] {

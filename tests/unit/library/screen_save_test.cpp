@@ -19,10 +19,13 @@ using library_test::RunInDir;
 using library_test::ScratchDir;
 
 const std::string kSource =
-    "@SAVE Four\n"
-    "%1 yellow ░ line\n"
+    "@screen SAVE\n"
+    "@title Four\n"
+    "@color 1\n"
+    "yellow ░ line\n"
     "\n"
-    "%3 last\n";
+    "@color 3\n"
+    "last\n";
 const std::string kSaved = "Four\n----\n\nyellow ░ line\n\nlast\n";
 const std::string kSeparator = "\n" + std::string(76, '=') + "\n\n";
 

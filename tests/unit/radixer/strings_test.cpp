@@ -25,6 +25,12 @@ TEST(RadixerStrings, StripCharModes) {
   }
 }
 
+TEST(RadixerStrings, StripCharReducesEveryRunToOne) {
+  EXPECT_EQ(radixer::StripChar("  12   34 ", 'M', ' '), " 12 34 ");
+  EXPECT_EQ(radixer::StripChar("x", 'm', 'x'), "x");
+  EXPECT_EQ(radixer::StripChar("  a  ", 'B', ' '), "a");
+}
+
 TEST(RadixerStrings, UpperTextKnowsTheAccentedLetters) {
   EXPECT_EQ(radixer::UpperText("az\x87\x84\x82\x91\x94\x81\xA4\xA0{"),
             "AZ\x80\x8E\x90\x92\x99\x9A\xA5\xA0{");

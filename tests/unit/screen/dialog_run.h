@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "../frame/run_body.h"
+#include "../frame/screen_cells.h"
 #include "frame/debug_trace.h"
 #include "frame/errors.h"
 #include "menus/menu.h"
@@ -14,6 +15,8 @@
 #include "screen/window_kit.h"
 
 namespace dialog_test {
+
+using frame_test::Cells;
 
 // The exit step clears the rest of the cursor's row when a run ends; the cursor starts on the
 // last row, so that the rows a test reads stay as the program left them.
@@ -34,13 +37,6 @@ inline headless::RunResult RunDialog(std::function<void()> body, headless::Optio
 inline headless::RunResult RunDialog(std::function<void()> body, const std::string& script,
                                      bool mouse = false) {
   return RunDialog(std::move(body), frame_test::WithScript(script, mouse));
-}
-
-// The characters of a row from column from to column to, as code page 437 bytes.
-inline std::string Cells(int row, int from, int to) {
-  std::string text;
-  for (int col = from; col <= to; ++col) text += static_cast<char>(headless::CharAt(col, row));
-  return text;
 }
 
 // True when every cell of the row range holds fg on bg.

@@ -8,10 +8,13 @@
 #include <string>
 
 #include "../frame/run_body.h"
+#include "../frame/screen_cells.h"
 #include "platform/platform.h"
 #include "screen/keyboard.h"
 
 namespace {
+
+using frame_test::Cells;
 
 struct Edit {
   std::string value;
@@ -30,12 +33,6 @@ Edit RunEdit(const std::string& start, int width, bool upper, const std::string&
       },
       frame_test::WithScript(script, mouse));
   return edit;
-}
-
-std::string Cells(int row, int from, int to) {
-  std::string text;
-  for (int col = from; col <= to; ++col) text += static_cast<char>(headless::CharAt(col, row));
-  return text;
 }
 
 TEST(EditField, KeysAndTheirEffectOnTheValue) {

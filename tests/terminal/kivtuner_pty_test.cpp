@@ -1,0 +1,131 @@
+// KIVTUNER as a user meets it: the real binary in a pseudo-terminal, from the main menu through
+// a settings screen and the save question to the KIV.CFG it writes; and started without any
+// terminal at all.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+
+#include "pty_screen.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using ptytest::PtyScreen;
+
+const char* const kDown = "\x1b[B";
+const char* const kEsc = "\x1b";
+const char* const kF10 = "\x1b[21~";
+
+// A copy of the program with its help library in bin/ (its home directory, where KIV.CFG is
+// created) and an empty current directory work/, removed afterwards.
+struct Install {
+  fs::path root;
+  Install() {
+    std::random_device random;
+    root = fs::temp_directory_path() / ("kivtuner-main-pty-" + std::to_string(random()));
+    fs::create_directories(root / "bin");
+    fs::create_directories(root / "work");
+    for (const char* name : {"kivtuner", "KIVTUNER.MVI", "KIVTUNER.MVT"})
+      fs::copy_file(ptytest::BinPath(name), root / "bin" / name);
+  }
+  ~Install() {
+    std::error_code ignored;
+    fs::remove_all(root, ignored);
+  }
+  std::string Program() const { return (root / "bin" / "kivtuner").string(); }
+  std::string Read(const fs::path& path) const {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+};
+
+bool Built() {
+  return fs::exists(ptytest::BinPath("kivtuner")) && fs::exists(ptytest::BinPath("KIVTUNER.MVI"));
+}
+
+int ExitCode(int status) {
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(KivtunerMainPty, ChangesASettingAndSavesItWhenAsked) {
+  if (!Built()) GTEST_SKIP() << "kivtuner and its help library have not been built";
+  Install install;
+  PtyScreen pty;
+  const std::string settings = pty.SttySettings();
+  auto before = fs::current_path();
+  fs::current_path(install.root / "work");
+  pty.Start({install.Program()}, ptytest::TermEnv("xterm-256color"));
+  fs::current_path(before);
+
+  ASSERT_TRUE(pty.WaitForText("Leave KivTuner")) << pty.Text();
+  EXPECT_TRUE(pty.AltScreen());
+  EXPECT_NE(pty.Text().find("Copyright (c) Morvane Software"), std::string::npos);
+  // Two steps down skip the separator line to Start-Up Settings.
+  pty.Send(std::string(kDown) + kDown + "\r");
+  ASSERT_TRUE(pty.WaitFor([&] {
+    return pty.Row(0).find("Start-Up Settings") != std::string::npos &&
+           pty.Row(24).find("F10 = Done") != std::string::npos &&
+           pty.Text().find("Initial Find Text ____") != std::string::npos;
+  })) << pty.Text();
+  pty.Send(std::string(kDown) + kDown + kDown + "pty" + kF10);
+  ASSERT_TRUE(pty.WaitForText("Leave KivTuner")) << pty.Text();
+  pty.Send(kEsc);
+  ASSERT_TRUE(pty.WaitForText("DO YOU WANT TO SAVE THIS CONFIGURATION?")) << pty.Text();
+  pty.Send("y");
+  EXPECT_EQ(ExitCode(pty.WaitExit()), 0);
+  EXPECT_FALSE(pty.AltScreen());
+  EXPECT_EQ(pty.SttySettings(), settings);
+
+  const std::string saved = install.Read(install.root / "bin" / "KIV.CFG");
+  ASSERT_EQ(saved.size(), 1693u);
+  EXPECT_EQ(saved.substr(816, 4), "\x03PTY");
+  EXPECT_EQ(saved[812], 4) << "the remembered pick";
+  EXPECT_FALSE(fs::exists(install.root / "work" / "KIV.CFG"));
+}
+
+TEST(KivtunerMainPty, WithoutATerminalItEndsWith255AndOneLineOnStandardError) {
+  if (!Built()) GTEST_SKIP() << "kivtuner and its help library have not been built";
+  Install install;
+  int err[2];
+  ASSERT_EQ(pipe(err), 0);
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    // A session of its own has no controlling terminal.
+    setsid();
+    const int null = open("/dev/null", O_RDWR);
+    dup2(null, 0);
+    dup2(null, 1);
+    dup2(err[1], 2);
+    close(err[0]);
+    if (chdir((install.root / "work").c_str()) != 0) _exit(120);
+    const std::string program = install.Program();
+    char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+    char term[] = "TERM=xterm-256color";
+    char* envp[] = {term, nullptr};
+    execve(program.c_str(), argv, envp);
+    _exit(121);
+  }
+  close(err[1]);
+  std::string output;
+  char buffer[256];
+  ssize_t n = 0;
+  while ((n = read(err[0], buffer, sizeof buffer)) > 0) output.append(buffer, n);
+  close(err[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  EXPECT_EQ(ExitCode(status), 255);
+  ASSERT_FALSE(output.empty());
+  EXPECT_EQ(output.find('\n'), output.size() - 1) << output;
+  EXPECT_NE(output.find("terminal"), std::string::npos) << output;
+  EXPECT_FALSE(fs::exists(install.root / "bin" / "KIV.CFG"));
+}
+
+}  // namespace
