@@ -5,9 +5,16 @@ set -eu
 build=${1:-build}
 bin="$build/bin"
 if [ -x "$bin/kivtuner" ]; then
+  # A copy of the program with its help library and printer definitions, so that its home
+  # directory is the scratch directory too: KIV.CFG, DEBUG.TXT and saved screens are made
+  # there, never beside the build's own files or in the user's directories.
   scratch="$build/scratch"
   mkdir -p "$scratch"
-  cd "$scratch" && exec "../bin/kivtuner"
+  cp -f "$bin/kivtuner" "$scratch/"
+  for companion in "$bin"/KIVTUNER.MV? "$bin"/*.PRT; do
+    if [ -e "$companion" ]; then cp -f "$companion" "$scratch/"; fi
+  done
+  cd "$scratch" && exec ./kivtuner
 elif [ -x "$bin/keyprobe" ]; then
   exec "$bin/keyprobe"
 else

@@ -30,7 +30,8 @@ struct ColorLine {
 constexpr int kColorColumn = 30;
 constexpr int kMonoColumn = 40;
 
-// The form of a colour screen. The text lines after the elements are drawn in light red.
+// The form of a colour screen: two code fields for each element's setting, and notes in light
+// red from line notesLine on.
 void ColorScreen(const char* title, const std::vector<ColorLine>& lines,
                  const std::vector<const char*>& notes, int notesLine) {
   const size_t n = lines.size();
@@ -51,7 +52,6 @@ void ColorScreen(const char* title, const std::vector<ColorLine>& lines,
     while (++line < notesLine) IO_AddText("");
     IO_TextColors(12, 0);
     IO_AddText(note);
-    notesLine = line + 1;
   }
   IO_SetFields(static_cast<int>(2 * n));
   for (size_t i = 0; i < n; ++i) {

@@ -3,6 +3,7 @@
 #include "kivtuner/kivtuner.h"
 
 #include <algorithm>
+#include <string>
 
 #include "config/config_file.h"
 #include "config/viewer_config.h"
@@ -22,10 +23,12 @@
 #include "screen/screen.h"
 #include "screen/window_kit.h"
 
-const char* const kCopyrightLine = "Copyright (c) Morvane Software";
-const char* const kHelpLibrary = "KIVTUNER";
-
 namespace {
+
+// The line that names the program's maker: the main menu's title and the help block's band.
+const char* const kCopyrightLine = "Copyright (c) Morvane Software";
+// The help library beside the program.
+const char* const kHelpLibrary = "KIVTUNER";
 
 constexpr int kSmallDot = 249;
 // The frame colours of every form are those of the question box's text.
@@ -105,6 +108,12 @@ void ResetAll() {
   ResetForms();
   ResetMenus();
   ResetConfig();
+}
+
+// The status line of the settings forms: the editing keys, F1, Esc and F10.
+std::string StatusLine1Text() {
+  return std::string(" ") + char(27) + " " + char(26) + " = Edit   " + char(24) + " " + char(25) +
+         " = Change fields    F1 = Explain    Esc = Cancel    F10 = Done ";
 }
 
 // The form engine's settings for every settings screen of this run.
@@ -206,11 +215,6 @@ void MenuPhase() {
 }
 
 }  // namespace
-
-std::string StatusLine1Text() {
-  return std::string(" ") + char(27) + " " + char(26) + " = Edit   " + char(24) + " " + char(25) +
-         " = Change fields    F1 = Explain    Esc = Cancel    F10 = Done ";
-}
 
 void RunKivtuner() {
   ResetAll();

@@ -9,7 +9,6 @@
 
 #include "frame/strings.h"
 #include "library/library_format.h"
-#include "library/library_source_legacy.h"
 #include "platform/cp437.h"
 
 namespace {
@@ -87,13 +86,6 @@ std::string_view DirectiveWord(std::string_view line, std::string_view& argument
   return line.substr(1, blank == std::string_view::npos ? std::string_view::npos : blank - 1);
 }
 
-bool HasScreenLine(const std::vector<std::string_view>& lines) {
-  std::string_view argument;
-  for (std::string_view line : lines)
-    if (DirectiveWord(line, argument) == "screen") return true;
-  return false;
-}
-
 TextRecord MakeRecord(int color, const std::string& text) {
   TextRecord record;
   record.LineColor = static_cast<uint8_t>(color);
@@ -144,7 +136,6 @@ bool CompileLibrarySource(const std::string& source, LibraryFiles& files,
                           std::vector<SourceProblem>& problems) {
   files = LibraryFiles{};
   std::vector<std::string_view> lines = SourceLines(source);
-  if (!HasScreenLine(lines)) return CompileLegacyLibrarySource(source, files, problems);
 
   std::vector<Screen> screens;
   std::map<std::string, int> codeLines;  // code to the line of its screen

@@ -32,8 +32,8 @@ constexpr int kEscapeFilterPick = 13;
 // A help library for when the build has not compiled KIVTUNER's own: the screens the tests
 // reach by name.
 inline const char* kFallbackHelp =
-    "@KIVTUNER KivTuner help\nHow to use KivTuner\n"
-    "@ASCII ASCII chart\nThe 256 characters\n";
+    "@screen KIVTUNER\n@title KivTuner help\nHow to use KivTuner\n"
+    "@screen ASCII\n@title ASCII chart\nThe 256 characters\n";
 
 // Puts the help library and the printer definition file beside the program in dir.
 inline void InstallProgramFiles(const ScratchDir& dir) {

@@ -12,8 +12,8 @@ namespace ptytest {
 
 class KeyProbe {
  public:
-  explicit KeyProbe(const std::vector<std::string>& env = TermEnv("xterm-256color"),
-                    int rows = 25, int cols = 80, bool asJob = false)
+  explicit KeyProbe(const std::vector<std::string>& env = TermEnv("xterm-256color"), int rows = 25,
+                    int cols = 80, bool asJob = false)
       : screen(rows, cols) {
     screen.Start({BinPath("keyprobe")}, env, asJob);
   }

@@ -9,10 +9,10 @@
 namespace ptytest {
 
 struct KeyCase {
-  const char* name;     // the key, and the terminals that send it so
-  std::string bytes;    // what the terminal sends
-  int code;             // what the key reader delivers; -1: nothing, the next key counts
-  uint16_t keystroke;   // what the keyboard delivers (scan * 256 + character); 0: nothing
+  const char* name;    // the key, and the terminals that send it so
+  std::string bytes;   // what the terminal sends
+  int code;            // what the key reader delivers; -1: nothing, the next key counts
+  uint16_t keystroke;  // what the keyboard delivers (scan * 256 + character); 0: nothing
 };
 
 inline const std::vector<KeyCase>& KeyCases() {
@@ -84,15 +84,36 @@ inline const std::vector<KeyCase>& KeyCases() {
       {"Alt-Up rxvt: scan code 152", "\x1b\x1b[A", -1, 0x9800},
 
       // Alt through the ESC prefix.
-      {"Alt-A", "\x1b" "a", 158, 0x1E00},
-      {"Alt-A with Shift", "\x1b" "A", 158, 0x1E00},
-      {"Alt-D", "\x1b" "d", 160, 0x2000},
-      {"Alt-E", "\x1b" "e", 146, 0x1200},
+      {"Alt-A",
+       "\x1b"
+       "a",
+       158, 0x1E00},
+      {"Alt-A with Shift",
+       "\x1b"
+       "A",
+       158, 0x1E00},
+      {"Alt-D",
+       "\x1b"
+       "d",
+       160, 0x2000},
+      {"Alt-E",
+       "\x1b"
+       "e",
+       146, 0x1200},
       {"Alt-T", "\x1bt", 148, 0x1400},
       {"Alt-X", "\x1bx", 173, 0x2D00},
-      {"Alt-1", "\x1b" "1", 248, 0x7800},
-      {"Alt-9: scan code 128", "\x1b" "9", -1, 0x8000},
-      {"Alt-0: scan code 129", "\x1b" "0", -1, 0x8100},
+      {"Alt-1",
+       "\x1b"
+       "1",
+       248, 0x7800},
+      {"Alt-9: scan code 128",
+       "\x1b"
+       "9",
+       -1, 0x8000},
+      {"Alt-0: scan code 129",
+       "\x1b"
+       "0",
+       -1, 0x8100},
       {"Alt-Backspace", "\x1b\x7f", 142, 0x0E00},
       {"Alt-O, nothing following", "\x1bO", 152, 0x1800},
       {"Alt-[, nothing following", "\x1b[", 154, 0x1A00},

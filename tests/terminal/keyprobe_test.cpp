@@ -70,9 +70,8 @@ TEST(KeyProbe, MouseMovesGiveTheirCodesByTheThresholds) {
     int code;  // -1: nothing
   };
   const Move moves[] = {
-      {"1 row up", 0, -1, 128},       {"2 rows down", 0, 2, -1},
-      {"3 rows down", 0, 3, 129},     {"1 column left", -1, 0, 130},
-      {"2 columns right", 2, 0, -1},  {"3 columns right", 3, 0, 131},
+      {"1 row up", 0, -1, 128},      {"2 rows down", 0, 2, -1},     {"3 rows down", 0, 3, 129},
+      {"1 column left", -1, 0, 130}, {"2 columns right", 2, 0, -1}, {"3 columns right", 3, 0, 131},
   };
   for (const Move& m : moves) {
     std::string reports;
@@ -82,8 +81,7 @@ TEST(KeyProbe, MouseMovesGiveTheirCodesByTheThresholds) {
       reports += mouse.Move(m.dCol == 0 ? 0 : m.dCol / std::abs(m.dCol),
                             m.dRow == 0 ? 0 : m.dRow / std::abs(m.dRow));
     if (m.code < 0) {
-      EXPECT_EQ(probe.Expect(reports + "z", KeyLine(122, 0x2C7A)), KeyLine(122, 0x2C7A))
-          << m.name;
+      EXPECT_EQ(probe.Expect(reports + "z", KeyLine(122, 0x2C7A)), KeyLine(122, 0x2C7A)) << m.name;
     } else {
       const std::string line = "code=" + std::to_string(m.code) + " mouse";
       EXPECT_EQ(probe.Expect(reports, line), line) << m.name;

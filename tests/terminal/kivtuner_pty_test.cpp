@@ -90,6 +90,51 @@ TEST(KivtunerMainPty, ChangesASettingAndSavesItWhenAsked) {
   EXPECT_FALSE(fs::exists(install.root / "work" / "KIV.CFG"));
 }
 
+TEST(KivtunerMainPty, AColourScreenShowsItsCodesInTheirFieldsAndStoresWhatIsTyped) {
+  if (!Built()) GTEST_SKIP() << "kivtuner and its help library have not been built";
+  Install install;
+  PtyScreen pty;
+  auto before = fs::current_path();
+  fs::current_path(install.root / "work");
+  pty.Start({install.Program()}, ptytest::TermEnv("xterm-256color"));
+  fs::current_path(before);
+
+  ASSERT_TRUE(pty.WaitForText("Leave KivTuner")) << pty.Text();
+  // Five steps down to Colors, then two to Pop-up boxes in the colour menu.
+  pty.Send(std::string(kDown) + kDown + kDown + kDown + kDown + "\r");
+  ASSERT_TRUE(pty.WaitForText("Pull-down menu")) << pty.Text();
+  pty.Send(std::string(kDown) + kDown + "\r");
+  ASSERT_TRUE(pty.WaitFor([&] {
+    return pty.Row(0).find("Color Settings -- Pop-up Boxes") != std::string::npos &&
+           pty.Text().find("Input      kL        kL") != std::string::npos;
+  })) << pty.Text();
+  const int row = 8;
+  ASSERT_NE(pty.Row(row).find("INFO BOX:          Text      bc        Wk"), std::string::npos)
+      << pty.Text();
+  const int colour = static_cast<int>(pty.Row(row).find("bc")) - 2;  // "│" is 3 bytes, 1 cell
+  // The current field in white on blue, the other fields in blue on light grey (the terminal's
+  // palette numbers red and blue the other way round).
+  EXPECT_EQ(pty.CellAt(row, colour).text, "b");
+  EXPECT_EQ(pty.CellAt(row, colour).fg, 15);
+  EXPECT_EQ(pty.CellAt(row, colour).bg, 4);
+  EXPECT_EQ(pty.CellAt(row, colour + 10).text, "W");
+  EXPECT_EQ(pty.CellAt(row, colour + 10).fg, 4);
+  EXPECT_EQ(pty.CellAt(row, colour + 10).bg, 7);
+
+  pty.Send(std::string("WB") + kF10);
+  ASSERT_TRUE(pty.WaitForText("Pull-down menu")) << pty.Text();
+  pty.Send(kEsc);
+  ASSERT_TRUE(pty.WaitForText("Leave KivTuner")) << pty.Text();
+  pty.Send(kEsc);
+  ASSERT_TRUE(pty.WaitForText("DO YOU WANT TO SAVE THIS CONFIGURATION?")) << pty.Text();
+  pty.Send("y");
+  EXPECT_EQ(ExitCode(pty.WaitExit()), 0);
+  const std::string saved = install.Read(install.root / "bin" / "KIV.CFG");
+  ASSERT_EQ(saved.size(), 1693u);
+  EXPECT_EQ(saved.substr(1359, 4), std::string("\x0f\x00\x0f\x01", 4)) << "PUINFT: Wk, WB";
+  EXPECT_EQ(saved[1094], 4) << "the colour menu's pick";
+}
+
 TEST(KivtunerMainPty, WithoutATerminalItEndsWith255AndOneLineOnStandardError) {
   if (!Built()) GTEST_SKIP() << "kivtuner and its help library have not been built";
   Install install;

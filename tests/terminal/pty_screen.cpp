@@ -367,7 +367,8 @@ int RunWithoutTerminal(const std::vector<std::string>& argv, const std::vector<s
     poll(&fd, 1, 20);
     char buffer[4096];
     ssize_t n;
-    while ((n = read(out[0], buffer, sizeof buffer)) > 0) output.append(buffer, static_cast<size_t>(n));
+    while ((n = read(out[0], buffer, sizeof buffer)) > 0)
+      output.append(buffer, static_cast<size_t>(n));
     if (!ended && waitpid(pid, &status, WNOHANG) == pid) ended = true;
     if (ended && n == 0) break;
     if (MsLeft(until) == 0) {
@@ -389,7 +390,9 @@ int PtyScreen::UnreadInput() const {
   return count;
 }
 
-std::string BinPath(const std::string& name) { return std::string(TEST_BINARY_DIR) + "/bin/" + name; }
+std::string BinPath(const std::string& name) {
+  return std::string(TEST_BINARY_DIR) + "/bin/" + name;
+}
 
 std::vector<std::string> TermEnv(const std::string& term, const std::string& locale,
                                  const std::vector<std::string>& extra) {

@@ -16,8 +16,8 @@ namespace ptytest {
 
 // One cell as the emulator shows it.
 struct Cell {
-  std::string text;            // UTF-8, "" for an empty cell
-  int fg = -1, bg = -1;        // palette index, -1 for the terminal's own colour
+  std::string text;      // UTF-8, "" for an empty cell
+  int fg = -1, bg = -1;  // palette index, -1 for the terminal's own colour
   bool bold = false, blink = false, reverse = false;
 };
 

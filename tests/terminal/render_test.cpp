@@ -9,7 +9,9 @@
 namespace ptytest {
 namespace {
 
-constexpr int Ansi(int pc) { return (pc & 0b1010) | ((pc & 1) << 2) | ((pc & 4) >> 2); }
+constexpr int Ansi(int pc) {
+  return (pc & 0b1010) | ((pc & 1) << 2) | ((pc & 4) >> 2);
+}
 
 // The fixture showing something until a key is pressed.
 struct Fixture {
@@ -40,9 +42,8 @@ void CheckAttributes(const std::string& term, const std::vector<std::string>& ex
     for (int fg = 0; fg < 16; ++fg) {
       const Cell cell = f.screen.CellAt(bg, fg * 2);
       const Look want = expected(fg, bg);
-      const std::string where =
-          term + " attribute " + std::to_string(bg * 16 + fg) + " (" + std::to_string(fg) +
-          " on " + std::to_string(bg) + ")";
+      const std::string where = term + " attribute " + std::to_string(bg * 16 + fg) + " (" +
+                                std::to_string(fg) + " on " + std::to_string(bg) + ")";
       EXPECT_EQ(cell.fg, want.fg) << where;
       EXPECT_EQ(cell.bg, want.bg) << where;
       EXPECT_EQ(cell.bold, want.bold) << where;
@@ -71,8 +72,7 @@ Look MonoLook(int fg, int bg) {
 }
 
 TEST(Rendering, MonochromeWithNoColorAndOnATerminalWithoutColours) {
-  for (const auto& [term, extra] :
-       std::vector<std::pair<std::string, std::vector<std::string>>>{
+  for (const auto& [term, extra] : std::vector<std::pair<std::string, std::vector<std::string>>>{
            {"xterm-256color", {"NO_COLOR=1"}}, {"vt100", {}}}) {
     Fixture f("attributes", TermEnv(term, "C.UTF-8", extra));
     ASSERT_TRUE(f.ready) << term << "\n" << f.screen.Text();
@@ -187,11 +187,20 @@ TEST(Rendering, ASmallTerminalGetsTheNoticeUntilItIsLargeEnough) {
 
 TEST(FinalScreen, ARunWithoutTheFullScreenNeedsNoTerminalAndPrintsPlainText) {
   std::string out;
-  const int status = RunWithoutTerminal({BinPath("term_fixture"), "print"},
-                                        TermEnv("xterm-256color"), out);
+  const int status =
+      RunWithoutTerminal({BinPath("term_fixture"), "print"}, TermEnv("xterm-256color"), out);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 3) << status;
   // Empty rows at both ends dropped, trailing blanks trimmed, no colours off a terminal.
   EXPECT_EQ(out, "  Help line one\nColoured plain \u2554\u2550\u2557\n");
+}
+
+TEST(FinalScreen, WaitingForAKeyWithoutATerminalEndsTheRunAndPrintsTheScreen) {
+  std::string out;
+  const int status =
+      RunWithoutTerminal({BinPath("keyprobe")}, TermEnv("xterm-256color"), out, 5000);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 255) << status;
+  EXPECT_NE(out.find("Key probe"), std::string::npos) << out;
+  EXPECT_EQ(out.find('\x1b'), std::string::npos) << "no colours off a terminal";
 }
 
 TEST(FinalScreen, OnATerminalTheTextKeepsItsColours) {
@@ -212,10 +221,10 @@ TEST(FinalScreen, OnATerminalTheTextKeepsItsColours) {
 TEST(FinalScreen, AfterTheFullScreenTheLastScreenIsPrinted) {
   for (const bool colour : {true, false}) {
     // Taller than the probe's 25 rows, so all of what is printed stays in view.
-    KeyProbe probe(TermEnv("xterm-256color", "C.UTF-8",
-                           colour ? std::vector<std::string>{}
-                                  : std::vector<std::string>{"NO_COLOR=1"}),
-                   30);
+    KeyProbe probe(
+        TermEnv("xterm-256color", "C.UTF-8",
+                colour ? std::vector<std::string>{} : std::vector<std::string>{"NO_COLOR=1"}),
+        30);
     ASSERT_TRUE(probe.Ready());
     probe.Press("\x1bOP");
     EXPECT_EQ(probe.Quit(), 0);
@@ -246,8 +255,8 @@ TEST(LineMode, AWaitForAKeyReadsTheTerminalRawAndReturnsAtOnceWithoutOne) {
   EXPECT_EQ(screen.Output().find("\x1b[?1049h"), std::string::npos) << "never full-screen";
 
   std::string out;
-  const int status = RunWithoutTerminal({BinPath("term_fixture"), "line"},
-                                        TermEnv("xterm-256color"), out, 5000);
+  const int status =
+      RunWithoutTerminal({BinPath("term_fixture"), "line"}, TermEnv("xterm-256color"), out, 5000);
   EXPECT_EQ(status, 0);
   EXPECT_EQ(out, "before\nafter\n");
 }

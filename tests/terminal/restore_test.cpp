@@ -16,10 +16,17 @@ struct EndCase {
 
 TEST(TerminalRestore, EveryEndPutsTheTerminalBack) {
   const std::vector<EndCase> cases = {
-      {"Esc twice", 0, ""},          {"SIGTERM", SIGTERM, ""},       {"SIGINT", SIGINT, ""},
-      {"Ctrl-C typed", SIGINT, "\x03"}, {"SIGHUP", SIGHUP, ""},      {"SIGQUIT", SIGQUIT, ""},
-      {"Ctrl-\\ typed", SIGQUIT, "\x1c"}, {"SIGSEGV", SIGSEGV, ""},  {"SIGABRT", SIGABRT, ""},
-      {"SIGBUS", SIGBUS, ""},        {"SIGFPE", SIGFPE, ""},
+      {"Esc twice", 0, ""},
+      {"SIGTERM", SIGTERM, ""},
+      {"SIGINT", SIGINT, ""},
+      {"Ctrl-C typed", SIGINT, "\x03"},
+      {"SIGHUP", SIGHUP, ""},
+      {"SIGQUIT", SIGQUIT, ""},
+      {"Ctrl-\\ typed", SIGQUIT, "\x1c"},
+      {"SIGSEGV", SIGSEGV, ""},
+      {"SIGABRT", SIGABRT, ""},
+      {"SIGBUS", SIGBUS, ""},
+      {"SIGFPE", SIGFPE, ""},
   };
   for (const EndCase& c : cases) {
     PtyScreen screen;

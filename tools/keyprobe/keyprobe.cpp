@@ -23,10 +23,10 @@ void DrawProbe(const ProbeColours& c, const std::deque<std::string>& events, lon
   ScrWriteAt(3, 2, c.textFg, c.bg, "Press keys, move the mouse, click. Esc twice ends.");
   ScrWriteAt(64, 2, c.textFg, c.bg, "Events: " + std::to_string(count));
   ScrWriteAt(1, 3, c.frameFg, c.bg, "\xC7" + ScrRepeat(78, 196) + "\xB6");
-  const int first = 4, last = rows - 1;
+  // Rows 4 to rows - 1 hold the events, the newest at the bottom.
+  const int last = rows - 1;
   const int shown = static_cast<int>(events.size());
   for (int i = 0; i < shown; ++i) ScrWriteAt(3, last - shown + 1 + i, c.textFg, c.bg, events[i]);
-  (void)first;
 }
 
 void RunKeyProbe() {
@@ -63,4 +63,6 @@ void RunKeyProbe() {
 
 }  // namespace
 
-int main(int argc, char** argv) { return pc::RunOnTerminal(argc, argv, RunKeyProbe); }
+int main(int argc, char** argv) {
+  return pc::RunOnTerminal(argc, argv, RunKeyProbe);
+}

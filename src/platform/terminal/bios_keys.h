@@ -8,9 +8,33 @@ namespace pc::terminal {
 // The keys that terminals send as escape sequences, and the editing keys whose BIOS form
 // depends on the shift keys held with them.
 enum class PcKey : uint8_t {
-  F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12,
-  Home, Up, PgUp, Left, Centre, Right, End, Down, PgDn, Ins, Del,
-  Tab, Enter, Backspace, Esc,
+  F1,
+  F2,
+  F3,
+  F4,
+  F5,
+  F6,
+  F7,
+  F8,
+  F9,
+  F10,
+  F11,
+  F12,
+  Home,
+  Up,
+  PgUp,
+  Left,
+  Centre,
+  Right,
+  End,
+  Down,
+  PgDn,
+  Ins,
+  Del,
+  Tab,
+  Enter,
+  Backspace,
+  Esc,
 };
 
 // Shift keys held with a key.

@@ -1,17 +1,17 @@
 // The full screen on curses: cells copied from video memory when they change, colours as
 // colour pairs, glyphs in UTF-8 or the terminal's line drawing, the cursor's place and shape.
 #define NCURSES_WIDECHAR 1
+#include "platform/terminal/curses_screen.h"
+
 #include <curses.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
 
-#include <unistd.h>
-
 #include "platform/cp437.h"
-#include "platform/terminal/curses_screen.h"
 #include "platform/terminal/glyphs.h"
 #include "platform/terminal/tty.h"
 
@@ -32,9 +32,9 @@ struct CursesState {
   // What the terminal shows: character | attribute << 8 for each cell, valid when drawn.
   std::array<uint16_t, kCols * kMaxRows> shown{};
   bool shownValid = false;
-  bool notice = false;         // the notice of a small terminal is up
-  int drawnRows = 0;           // rows of the mode last drawn
-  int cursorVisibility = -1;   // as last set with curs_set
+  bool notice = false;        // the notice of a small terminal is up
+  int drawnRows = 0;          // rows of the mode last drawn
+  int cursorVisibility = -1;  // as last set with curs_set
   int cursorCol = -1, cursorRow = -1;
 };
 CursesState Curses;
@@ -49,9 +49,12 @@ std::string Capability(const char* name) {
 // the 80 columns; with 8 colours (64 pairs) light grey on black is pair 0.
 short PairOf(const CellStyle& s) {
   switch (Curses.info.palette) {
-    case Palette::Colour16: return static_cast<short>(1 + s.fg + 16 * s.bg);
-    case Palette::Colour8: return static_cast<short>((s.fg + 8 * s.bg) ^ 7);
-    case Palette::Mono: break;
+    case Palette::Colour16:
+      return static_cast<short>(1 + s.fg + 16 * s.bg);
+    case Palette::Colour8:
+      return static_cast<short>((s.fg + 8 * s.bg) ^ 7);
+    case Palette::Mono:
+      break;
   }
   return 0;
 }
@@ -77,20 +80,34 @@ void InitPairs() {
 
 const cchar_t* LineDrawing(LineGlyph g) {
   switch (g) {
-    case LineGlyph::Horizontal: return WACS_HLINE;
-    case LineGlyph::Vertical: return WACS_VLINE;
-    case LineGlyph::TopLeft: return WACS_ULCORNER;
-    case LineGlyph::TopRight: return WACS_URCORNER;
-    case LineGlyph::BottomLeft: return WACS_LLCORNER;
-    case LineGlyph::BottomRight: return WACS_LRCORNER;
-    case LineGlyph::TeeRight: return WACS_LTEE;
-    case LineGlyph::TeeLeft: return WACS_RTEE;
-    case LineGlyph::TeeDown: return WACS_TTEE;
-    case LineGlyph::TeeUp: return WACS_BTEE;
-    case LineGlyph::Cross: return WACS_PLUS;
-    case LineGlyph::Shade: return WACS_CKBOARD;
-    case LineGlyph::Block: return WACS_BLOCK;
-    case LineGlyph::None: break;
+    case LineGlyph::Horizontal:
+      return WACS_HLINE;
+    case LineGlyph::Vertical:
+      return WACS_VLINE;
+    case LineGlyph::TopLeft:
+      return WACS_ULCORNER;
+    case LineGlyph::TopRight:
+      return WACS_URCORNER;
+    case LineGlyph::BottomLeft:
+      return WACS_LLCORNER;
+    case LineGlyph::BottomRight:
+      return WACS_LRCORNER;
+    case LineGlyph::TeeRight:
+      return WACS_LTEE;
+    case LineGlyph::TeeLeft:
+      return WACS_RTEE;
+    case LineGlyph::TeeDown:
+      return WACS_TTEE;
+    case LineGlyph::TeeUp:
+      return WACS_BTEE;
+    case LineGlyph::Cross:
+      return WACS_PLUS;
+    case LineGlyph::Shade:
+      return WACS_CKBOARD;
+    case LineGlyph::Block:
+      return WACS_BLOCK;
+    case LineGlyph::None:
+      break;
   }
   return nullptr;
 }
@@ -147,9 +164,8 @@ void ShowNotice(int needRows) {
 
 std::string SmallTerminalNotice(int needRows, int rows, int cols) {
   const std::string words = "The terminal is " + std::to_string(cols) + " x " +
-                            std::to_string(rows) + "; the program needs " +
-                            std::to_string(kCols) + " x " + std::to_string(needRows) +
-                            ". Please enlarge it.";
+                            std::to_string(rows) + "; the program needs " + std::to_string(kCols) +
+                            " x " + std::to_string(needRows) + ". Please enlarge it.";
   // Broken into lines at blanks to fit the width.
   const size_t width = cols > 0 ? static_cast<size_t>(cols) : 1;
   std::string out, line;
@@ -225,7 +241,9 @@ bool ScreenOpen(const TerminalInfo& info) {
   return true;
 }
 
-bool ScreenIsOpen() { return Curses.screen != nullptr; }
+bool ScreenIsOpen() {
+  return Curses.screen != nullptr;
+}
 
 void ScreenPaint(const ScreenFrame& f) {
   if (Curses.screen == nullptr) return;
@@ -258,9 +276,8 @@ void ScreenPaint(const ScreenFrame& f) {
   Curses.shownValid = true;
 
   // The hardware cursor: hidden by a start line above the end line (or bit 5 of the start).
-  const bool hidden = (f.shapeStart & 0x20) != 0 || f.shapeStart > f.shapeEnd ||
-                      f.cursorCol < 0 || f.cursorCol >= kCols || f.cursorRow < 0 ||
-                      f.cursorRow >= rows;
+  const bool hidden = (f.shapeStart & 0x20) != 0 || f.shapeStart > f.shapeEnd || f.cursorCol < 0 ||
+                      f.cursorCol >= kCols || f.cursorRow < 0 || f.cursorRow >= rows;
   const int visibility = hidden ? 0 : (f.shapeEnd - f.shapeStart >= 3 ? 2 : 1);
   if (visibility != Curses.cursorVisibility) changed = true;
   if (!hidden && (f.cursorCol != Curses.cursorCol || f.cursorRow != Curses.cursorRow)) {

@@ -9,8 +9,20 @@ namespace pc::terminal {
 
 // The line-drawing characters a terminal without UTF-8 still has (VT100 graphics).
 enum class LineGlyph : uint8_t {
-  None, Horizontal, Vertical, TopLeft, TopRight, BottomLeft, BottomRight,
-  TeeRight, TeeLeft, TeeDown, TeeUp, Cross, Shade, Block,
+  None,
+  Horizontal,
+  Vertical,
+  TopLeft,
+  TopRight,
+  BottomLeft,
+  BottomRight,
+  TeeRight,
+  TeeLeft,
+  TeeDown,
+  TeeUp,
+  Cross,
+  Shade,
+  Block,
 };
 
 // The line-drawing form of a byte, None when it has none.

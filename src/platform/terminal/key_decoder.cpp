@@ -12,8 +12,8 @@ namespace pc::terminal {
 namespace {
 
 constexpr char kEsc = '\x1B';
-constexpr size_t kMore = 0;          // the sequence is not complete yet
-constexpr size_t kLongestCsi = 64;   // a longer one is noise and is thrown away
+constexpr size_t kMore = 0;         // the sequence is not complete yet
+constexpr size_t kLongestCsi = 64;  // a longer one is noise and is thrown away
 
 struct Params {
   std::array<int, 8> value{};
@@ -43,23 +43,52 @@ unsigned XtermMods(int param) {
 // CSI n ~ (and rxvt's CSI n $, ^, @): the VT220 editing keys and the function keys.
 bool TildeKey(int n, PcKey& key, unsigned& mods) {
   switch (n) {
-    case 1: key = PcKey::Home; return true;  // VT220 Find, the Home key of most terminals
-    case 2: key = PcKey::Ins; return true;
-    case 3: key = PcKey::Del; return true;
-    case 4: key = PcKey::End; return true;   // VT220 Select
-    case 5: key = PcKey::PgUp; return true;
-    case 6: key = PcKey::PgDn; return true;
-    case 7: key = PcKey::Home; return true;  // rxvt
-    case 8: key = PcKey::End; return true;   // rxvt
-    case 11: case 12: case 13: case 14: case 15:  // rxvt and PuTTY F1-F5, xterm F5
+    case 1:
+      key = PcKey::Home;
+      return true;  // VT220 Find, the Home key of most terminals
+    case 2:
+      key = PcKey::Ins;
+      return true;
+    case 3:
+      key = PcKey::Del;
+      return true;
+    case 4:
+      key = PcKey::End;
+      return true;  // VT220 Select
+    case 5:
+      key = PcKey::PgUp;
+      return true;
+    case 6:
+      key = PcKey::PgDn;
+      return true;
+    case 7:
+      key = PcKey::Home;
+      return true;  // rxvt
+    case 8:
+      key = PcKey::End;
+      return true;  // rxvt
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15:  // rxvt and PuTTY F1-F5, xterm F5
       key = static_cast<PcKey>(static_cast<int>(PcKey::F1) + n - 11);
       return true;
-    case 17: case 18: case 19: case 20: case 21:  // F6-F10
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+    case 21:  // F6-F10
       key = static_cast<PcKey>(static_cast<int>(PcKey::F6) + n - 17);
       return true;
-    case 23: key = PcKey::F11; return true;
-    case 24: key = PcKey::F12; return true;
-    default: break;
+    case 23:
+      key = PcKey::F11;
+      return true;
+    case 24:
+      key = PcKey::F12;
+      return true;
+    default:
+      break;
   }
   // The Linux console and rxvt send Shift-F3 to Shift-F10 as F13 to F20 (Shift-F1 and
   // Shift-F2 come as F11 and F12).
@@ -77,30 +106,64 @@ bool TildeKey(int n, PcKey& key, unsigned& mods) {
 // The final letter of CSI A-H, SS3 A-H and the function keys F1-F4 as SS3 P-S.
 bool LetterKey(char c, PcKey& key) {
   switch (c) {
-    case 'A': key = PcKey::Up; return true;
-    case 'B': key = PcKey::Down; return true;
-    case 'C': key = PcKey::Right; return true;
-    case 'D': key = PcKey::Left; return true;
-    case 'E': key = PcKey::Centre; return true;
-    case 'G': key = PcKey::Centre; return true;  // Linux console and PuTTY keypad 5
-    case 'H': key = PcKey::Home; return true;
-    case 'F': key = PcKey::End; return true;
-    case 'P': key = PcKey::F1; return true;
-    case 'Q': key = PcKey::F2; return true;
-    case 'R': key = PcKey::F3; return true;
-    case 'S': key = PcKey::F4; return true;
-    default: return false;
+    case 'A':
+      key = PcKey::Up;
+      return true;
+    case 'B':
+      key = PcKey::Down;
+      return true;
+    case 'C':
+      key = PcKey::Right;
+      return true;
+    case 'D':
+      key = PcKey::Left;
+      return true;
+    case 'E':
+      key = PcKey::Centre;
+      return true;
+    case 'G':
+      key = PcKey::Centre;
+      return true;  // Linux console and PuTTY keypad 5
+    case 'H':
+      key = PcKey::Home;
+      return true;
+    case 'F':
+      key = PcKey::End;
+      return true;
+    case 'P':
+      key = PcKey::F1;
+      return true;
+    case 'Q':
+      key = PcKey::F2;
+      return true;
+    case 'R':
+      key = PcKey::F3;
+      return true;
+    case 'S':
+      key = PcKey::F4;
+      return true;
+    default:
+      return false;
   }
 }
 
 // rxvt's shifted (CSI a-d) and controlled (SS3 a-d) arrows.
 bool RxvtArrow(char c, PcKey& key) {
   switch (c) {
-    case 'a': key = PcKey::Up; return true;
-    case 'b': key = PcKey::Down; return true;
-    case 'c': key = PcKey::Right; return true;
-    case 'd': key = PcKey::Left; return true;
-    default: return false;
+    case 'a':
+      key = PcKey::Up;
+      return true;
+    case 'b':
+      key = PcKey::Down;
+      return true;
+    case 'c':
+      key = PcKey::Right;
+      return true;
+    case 'd':
+      key = PcKey::Left;
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -115,7 +178,7 @@ void EmitMouse(std::vector<TermInput>& out, int b, int x, int y, bool release) {
     m.motion = false;
   } else {
     static constexpr MouseReport::Button kButtons[4] = {MouseReport::Left, MouseReport::Middle,
-                                                         MouseReport::Right, MouseReport::None};
+                                                        MouseReport::Right, MouseReport::None};
     m.button = kButtons[low];
   }
   m.release = release || (m.button == MouseReport::None && !m.motion);
@@ -210,7 +273,9 @@ size_t ParseCsi(std::string_view s, size_t start, unsigned alt, std::vector<Term
 }
 
 // After ESC O (at s[start]): the SS3 keys of application mode, old xterm and rxvt. Old xterm
-// puts the modifier between: ESC O 5 P is Ctrl-F1.
+// puts the modifier between: ESC O 5 P is Ctrl-F1. ESC O A to D are the plain arrows, as
+// xterm and the VT220 send them in application mode; PuTTY's Ctrl with the arrows uses the
+// same bytes and so comes through as the arrow alone.
 size_t ParseSs3(std::string_view s, size_t start, unsigned alt, std::vector<TermInput>& out) {
   size_t i = start;
   int modifier = 1;
@@ -297,7 +362,8 @@ size_t ParseOne(std::string_view s, bool atEnd, bool utf8, std::vector<TermInput
   }
   const char c = s[lead];
   if (c == '[' || c == 'O') {
-    const size_t used = c == '[' ? ParseCsi(s, lead + 1, alt, out) : ParseSs3(s, lead + 1, alt, out);
+    const size_t used =
+        c == '[' ? ParseCsi(s, lead + 1, alt, out) : ParseSs3(s, lead + 1, alt, out);
     if (used != kMore) return used;
     if (!atEnd) return kMore;
     // Nothing followed in time: Alt-[ or Alt-O as typed, or a sequence broken off.
@@ -340,7 +406,9 @@ void KeyDecoder::Feed(std::string_view bytes, std::vector<TermInput>& out) {
   Drain(false, out);
 }
 
-void KeyDecoder::Expire(std::vector<TermInput>& out) { Drain(true, out); }
+void KeyDecoder::Expire(std::vector<TermInput>& out) {
+  Drain(true, out);
+}
 
 std::vector<TermInput> DecodeTerminalBytes(std::string_view bytes, bool utf8) {
   KeyDecoder decoder(utf8);

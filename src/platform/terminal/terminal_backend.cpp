@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
 
 #include "platform/platform.h"
 #include "platform/terminal/glyphs.h"
@@ -21,8 +20,12 @@ uint16_t lastKeystroke = 0;
 uint32_t keystrokes = 0;
 }  // namespace
 
-uint16_t TerminalLastKeystroke() { return lastKeystroke; }
-uint32_t TerminalKeystrokes() { return keystrokes; }
+uint16_t TerminalLastKeystroke() {
+  return lastKeystroke;
+}
+uint32_t TerminalKeystrokes() {
+  return keystrokes;
+}
 
 }  // namespace pc
 
@@ -80,7 +83,7 @@ void TerminalBackend::Present() {
     if (ScreenOpen(info_)) inputRaw_ = true;
   }
   if (!ScreenIsOpen()) return;
-  Wake();
+  TakeRedraws();
   ScreenFrame frame;
   frame.video = Video().data();
   frame.rows = ScreenRows();
@@ -95,7 +98,7 @@ void TerminalBackend::ModeChanged(int) {
   ScreenInvalidate();
 }
 
-void TerminalBackend::Wake() {
+void TerminalBackend::TakeRedraws() {
   if (TtyTakeResize()) ScreenResized();
   if (TtyTakeContinue()) ScreenContinued();
 }
@@ -196,9 +199,13 @@ uint16_t TerminalBackend::ReadKey() {
   return key;
 }
 
-bool TerminalBackend::MousePresent() { return info_.mouse; }
+bool TerminalBackend::MousePresent() {
+  return info_.mouse;
+}
 
-bool TerminalBackend::HasTerminal() { return info_.present && info_.known; }
+bool TerminalBackend::HasTerminal() {
+  return info_.present && info_.known;
+}
 
 void TerminalBackend::MouseState(int& buttons, int& x, int& y) {
   // What came since the terminal was last read; right after a read there is nothing new.
@@ -210,7 +217,9 @@ void TerminalBackend::MouseState(int& buttons, int& x, int& y) {
   y = mouse_.y;
 }
 
-void TerminalBackend::SetMouse(int x, int y) { mouse_.SetPos(x, y); }
+void TerminalBackend::SetMouse(int x, int y) {
+  mouse_.SetPos(x, y);
+}
 
 void TerminalBackend::Tone(int hz) {
   // No speaker: a signal's first tone rings the terminal's bell.
@@ -245,13 +254,17 @@ void TerminalBackend::Delay(int ms) {
   }
 }
 
-uint32_t TerminalBackend::Ticks() { return static_cast<uint32_t>(MsSince(start_)); }
+uint32_t TerminalBackend::Ticks() {
+  return static_cast<uint32_t>(MsSince(start_));
+}
 
 void TerminalBackend::LineOut(const std::string& utf8) {
   WriteAll(1, !info_.utf8 && isatty(1) ? Utf8ToAscii(utf8) : utf8);
 }
 
-bool TerminalBackend::LineIsTerminal() { return isatty(1) != 0; }
+bool TerminalBackend::LineIsTerminal() {
+  return isatty(1) != 0;
+}
 
 void TerminalBackend::LineWaitKey() {
   if (ScreenIsOpen()) {

@@ -48,7 +48,8 @@ class TerminalBackend final : public Backend {
   // queued or the mouse changed.
   void Pump(int waitMs);
   bool Take(std::vector<TermInput>& inputs);
-  void Wake();
+  // A resize or a continuation asked for the screen to be drawn again.
+  void TakeRedraws();
   void DrainQuietly();
   static int MsUntil(Clock::time_point t);
   int MsSince(Clock::time_point t) const;

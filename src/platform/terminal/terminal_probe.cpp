@@ -1,5 +1,6 @@
 // What the controlling terminal can do, asked of the terminal database before the full
 // screen opens, so the program's start mode and row count are known from its first step.
+#define NCURSES_WIDECHAR 1
 #include <curses.h>
 #include <langinfo.h>
 #include <term.h>
@@ -21,7 +22,10 @@ TerminalInfo ProbeTerminal() {
   const char* type = std::getenv("TERM");
   int error = 0;
   if (type == nullptr || *type == '\0' || setupterm(type, TtyFd(), &error) != OK) return info;
-  info.known = true;
+  // Without cursor addressing (a dumb terminal, an editor's shell buffer) there is no full
+  // screen; the program still runs, and its screen is printed at the end.
+  const char* address = tigetstr("cup");
+  info.known = address != nullptr && address != reinterpret_cast<char*>(-1) && *address != '\0';
   const int colours = tigetnum("colors");
   const int pairs = tigetnum("pairs");
   const char* mouse = tigetstr("kmous");

@@ -119,7 +119,9 @@ void Install(int sig, void (*handler)(int), bool keepIgnored) {
   sigaction(sig, &action, nullptr);
 }
 
-void AtExit() { TtyLeave(); }
+void AtExit() {
+  TtyLeave();
+}
 
 void CopyText(const std::string& text, char* to, size_t& length) {
   length = text.size() < kTextMax ? text.size() : kTextMax;
@@ -143,15 +145,17 @@ bool TtyOpen() {
   return true;
 }
 
-int TtyFd() { return Tty.fd; }
+int TtyFd() {
+  return Tty.fd;
+}
 
 void TtyEnterRaw() {
   if (Tty.fd < 0) return;
   TtyInstallSignals();
   termios raw{};
   tcgetattr(Tty.fd, &raw);
-  raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR |
-                                         ICRNL | IXON | IXOFF);
+  raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL |
+                                        IXON | IXOFF);
   raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN);
   raw.c_cc[VMIN] = 1;
   raw.c_cc[VTIME] = 0;
@@ -187,7 +191,9 @@ void TtyInstallSignals() {
   Install(SIGWINCH, OnResize, false);
 }
 
-int TtyWakeFd() { return Tty.wake[0]; }
+int TtyWakeFd() {
+  return Tty.wake[0];
+}
 
 bool TtyTakeResize() {
   if (!Tty.resized) return false;
@@ -215,6 +221,8 @@ bool TtySize(int& rows, int& cols) {
   return true;
 }
 
-void WriteAll(int fd, const std::string& text) { RawWrite(fd, text.data(), text.size()); }
+void WriteAll(int fd, const std::string& text) {
+  RawWrite(fd, text.data(), text.size());
+}
 
 }  // namespace pc::terminal

@@ -58,6 +58,9 @@ TEST(LineColorOf, ColoursOnColourAndMonochromeScreens) {
     EXPECT_EQ(LineColorOf(lineColor, 7), colour[lineColor]) << lineColor;
   EXPECT_EQ(LineColorOf(9, 11), 7);  // 9 alternates light cyan and light grey
   EXPECT_EQ(LineColorOf(0, 12), 12);
+  // A colour above 10 keeps the current one, whatever that is.
+  EXPECT_EQ(LineColorOf(11, 12), 12);
+  EXPECT_EQ(LineColorOf(255, 14), 14);
 
   SetMonoColors();
   const int mono[] = {7, 15, 7, 7, 7, 7, 7, 15, 7, 7, 7};
