@@ -17,7 +17,11 @@
 
 namespace form_keys {
 
-// Every key the engine acts on, a few it refuses, and a spread of typed characters.
+// Mouse actions among the keys: the pointer moved one way far enough to count, or a button
+// pressed and let go. They stand for the event codes 128 to 133.
+enum MouseAction : uint16_t { kMoveUp = 0xFFF0, kMoveDown, kMoveLeft, kMoveRight, kLeft, kRight };
+
+// Every key the engine acts on, a few it refuses, a spread of typed characters, and the mouse.
 inline const std::vector<uint16_t>& Keys() {
   static const std::vector<uint16_t> keys = [] {
     std::vector<uint16_t> k;
@@ -27,6 +31,7 @@ inline const std::vector<uint16_t>& Keys() {
     for (int ch : {8, 9, 13, 27, 1, 31}) k.push_back(static_cast<uint16_t>(ch));
     for (char ch : std::string("aZ09 -.,:;!~P$Ye"))
       k.push_back(static_cast<uint16_t>(static_cast<uint8_t>(ch)));
+    for (uint16_t m : {kMoveUp, kMoveDown, kMoveLeft, kMoveRight, kLeft, kRight}) k.push_back(m);
     return k;
   }();
   return keys;
@@ -81,12 +86,39 @@ inline std::string RunStream(const uint8_t* data, size_t size) {
   w = World();
   if (size > 0) w.flags = data[0];
   headless::Options options;
+  options.mouse = (w.flags & 8) != 0;
   // Keys a quarter second apart, so that the signal after a refused key loses none of them.
   uint32_t at = 0;
+  int x = 39;  // where the driver puts the pointer
+  int y = 12;
   for (size_t i = 1; i < size && i < 400; ++i) {
+    uint16_t key = Keys()[data[i] % Keys().size()];
     headless::ScriptStep step;
-    step.key = Keys()[data[i] % Keys().size()];
     step.at = at += 250;
+    if (key < kMoveUp) {
+      step.key = key;
+      options.script.push_back(step);
+      continue;
+    }
+    if (key == kLeft || key == kRight) {
+      step.kind = headless::ScriptStep::MouseButtons;
+      step.buttons = key == kLeft ? 1 : 2;
+      options.script.push_back(step);
+      step.buttons = 0;
+      step.at += 100;
+      options.script.push_back(step);
+      continue;
+    }
+    // Four cells each way, turning back at the screen's edge.
+    int dx = key == kMoveLeft ? -4 : key == kMoveRight ? 4 : 0;
+    int dy = key == kMoveUp ? -4 : key == kMoveDown ? 4 : 0;
+    if (x + dx < 0 || x + dx > 79) dx = -dx;
+    if (y + dy < 0 || y + dy > 24) dy = -dy;
+    x += dx;
+    y += dy;
+    step.kind = headless::ScriptStep::MouseMove;
+    step.x = x;
+    step.y = y;
     options.script.push_back(step);
   }
   headless::Run(Program, options);

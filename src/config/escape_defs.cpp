@@ -26,6 +26,13 @@ std::string Trim(const std::string& text) {
   return StripChar(text, 'B', ' ');
 }
 
+// A text that reads as before is left alone, bytes behind it and all: accepting the screen
+// unchanged then leaves a configuration written elsewhere as it was read.
+template <size_t N>
+void StoreIfChanged(PString<N>& field, const std::string& text) {
+  if (field.str() != text.substr(0, N)) field = text;
+}
+
 bool IsDigit(char c) {
   return c >= '0' && c <= '9';
 }
@@ -130,7 +137,7 @@ void FillEscapeDefText() {
 
 void ApplyEscapeDefText() {
   ViewerConfigRecord& c = ViewerConfig;
-  c.PESName = CutText(Trim(UpperText(EscapeDefText.name)), kPesNameLength);
+  StoreIfChanged(c.PESName, CutText(Trim(UpperText(EscapeDefText.name)), kPesNameLength));
 
   int64_t start = 0;
   if (!ReadNumberText(EscapeDefText.start, start) || start < 0 || start > 255) {
@@ -141,7 +148,7 @@ void ApplyEscapeDefText() {
     c.PRTESC = static_cast<uint8_t>(start);
   }
 
-  c.PESTermi = ParseTerminators(EscapeDefText.terminators);
+  StoreIfChanged(c.PESTermi, ParseTerminators(EscapeDefText.terminators));
 
   for (int r = 0; r < 4; ++r) {
     const std::string row = PadText(EscapeDefText.rows[r], kRowBytes, ' ');

@@ -101,9 +101,11 @@ std::string CanNotText(const std::string& verb, const std::string& fileName) {
     // The word runs from the letter found up to the next separator.
     word = at == std::string::npos ? "" : kVerbs.substr(at + 1, kVerbs.find('/', start) - at - 1);
   }
-  std::string name = CutText(fileName, 80);
-  std::string message = CutText("Can not " + word + " " + name, kMessageMax);
-  if (message.size() > 76) message = CutText("Can not " + word + " " + NameOf(name), kMessageMax);
+  // The short form takes the name from the whole path: host paths run past 80 characters, and
+  // the name of a path cut to 80 would be a piece of some directory's name.
+  std::string message = CutText("Can not " + word + " " + CutText(fileName, 80), kMessageMax);
+  if (message.size() > 76)
+    message = CutText("Can not " + word + " " + NameOf(fileName), kMessageMax);
   return message;
 }
 

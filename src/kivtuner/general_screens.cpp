@@ -116,9 +116,10 @@ void ConfigDirScreen() {
     for (int i = 0; i < 5; ++i) XferText(c.NoShowPr[i], prefixes[i]);
   };
   IO_StartForm("Configuration (CFG) File Directory, /N and /F Settings", 1, false);
-  // The field shows at most 50 characters of the directory; a longer one that comes back
-  // unchanged is stored cut.
-  dir = CfgDir.substr(0, 50);
+  // The field shows at most 50 characters of the directory. A longer one that comes back as
+  // it was shown stays whole: cut, it would name another directory to save into.
+  const std::string shown = CfgDir.substr(0, 50);
+  dir = shown;
   transfer();
   IO_AddText("Directory for CFG file " + std::string(50, '_'));
   AddTexts(
@@ -134,7 +135,7 @@ void ConfigDirScreen() {
     IO_DefineField(-1, -1, 24, 8 + 2 * i, prefixes[i], 10, '*', "NoShowPr");
   if (!IO_Edit()) return;
   // An empty directory means the current one when the file is written.
-  if (dir != CfgDir) {
+  if (dir != shown) {
     CfgDir = NormalizeDir(dir, false);
     CfgDirChanged = true;
   }

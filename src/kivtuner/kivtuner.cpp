@@ -53,7 +53,9 @@ std::string Topic(const char* word, int dots, const char* text) {
   return word + RepeatChar(dots, kSmallDot) + " " + text;
 }
 
-// The picks of the main menu in order; an empty text is a separator line.
+// The picks of the main menu in order; an empty text is a separator line. The texts carry no
+// blanks in front: the menu places them in its box. Area word and dots take 12 characters, so
+// every topic's own words start at the 14th character of its text.
 void SetMainPicks(MenuDef& menu) {
   const std::string picks[kMainPicks] = {
       Topic("INFO ", 7, "Help") + std::string(25, ' '),

@@ -15,8 +15,8 @@
 
 namespace {
 
-// Asks for the name in ScreenLibrary.ScreenFileName; false when the user leaves with Esc or
-// an empty name.
+// Asks for the name, offering ScreenLibrary.ScreenFileName and keeping what was entered there;
+// false when the user leaves with Esc or an empty name.
 bool AskFileName() {
   PageFrameColor = ColorMap[2];
   NewPage(0, 12);
@@ -35,10 +35,13 @@ bool AskFileName() {
 
   pc::SetCursorPos(9, inputRow);
   ScrCursorOn(true);
-  std::string& name = ScreenLibrary.ScreenFileName;
+  // Esc cancels the dialog: the name offered stays the one offered next time.
+  std::string name = ScreenLibrary.ScreenFileName;
   ReadLine(2, 0, 0, 7, 64, "u", "", name);
   ScrCursorOn(false);
-  return LastKey != kKeyEsc && !name.empty();
+  if (LastKey == kKeyEsc) return false;
+  ScreenLibrary.ScreenFileName = name;
+  return !name.empty();
 }
 
 // Writes text to a file opened for the save; false (after a notice) when a write fails.

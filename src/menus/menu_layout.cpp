@@ -203,8 +203,9 @@ void DrawMenu(const MenuLayout& layout) {
     ScrWriteCentred(x1, x2, headRow, def.SelectFg, def.NormalBg, def.Title.str());
   }
   if (!def.Hint.empty()) {
-    // Below the title when there is one.
-    ScrWriteCentred(x1, x2, headRow + (def.Title.empty() ? 0 : 1), def.SelectFg, def.NormalBg,
+    // A lone heading takes the title's row; otherwise the hint goes one row lower, which with
+    // the rules of style 5 and no title puts it over the rule under the headings.
+    ScrWriteCentred(x1, x2, headRow + (layout.HeadRows == 2 ? 0 : 1), def.SelectFg, def.NormalBg,
                     def.Hint.str());
   }
   for (int i = 1; i <= layout.n(); ++i) DrawMenuLine(layout, i, false);

@@ -99,6 +99,11 @@ int DosReplaceFile(const std::string& path, const void* data, size_t count) {
   struct stat old;
   const bool hasOld = stat(target.c_str(), &old) == 0;
   if (hasOld && !S_ISREG(old.st_mode)) return kDosAccessDenied;
+  // A file the user may not write is protected, as it was from being truncated in place: the
+  // rename would replace it all the same, since only the directory is asked.
+  if (hasOld && faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) {
+    return DosCodeOfErrno(errno);
+  }
 
   std::string temp = DirPart(target) + "/." + NamePart(target) + ".XXXXXX";
   std::vector<char> name(temp.begin(), temp.end());

@@ -251,19 +251,27 @@ TEST_F(GeneralScreens, ANewDirectoryIsNormalisedAndRaisesTheQuestion) {
   EXPECT_FALSE(fs::exists(bin() / "KIV.CFG"));
 }
 
-TEST_F(GeneralScreens, AnUntouchedDirectoryIsNoChangeUnlessItWasTooLongToShow) {
+TEST_F(GeneralScreens, AnUntouchedDirectoryIsNoChangeEvenWhenTooLongToShow) {
   RunToEnd({Open(6) + "{F10}{Esc}"});
   EXPECT_EQ(BinCfg(), LayoutDefaults(6));
 
-  // A directory of more than 50 characters comes back cut, which changes it.
+  // A directory of more than 50 characters shows cut; accepted as shown, it stays whole and the
+  // file goes back where it was found, without a question.
   const fs::path deep = work() / std::string(60, 'd');
   fs::create_directory(deep);
   WriteFile(deep / "KIV.CFG", LayoutDefaults());
   Kiv kiv{Open(6) + "{F10}{Esc}"};
   kiv.dir = deep.string();
-  auto result = Run(kiv);
-  ASSERT_TRUE(result.scriptUsedUp);
-  EXPECT_TRUE(Shows("DO YOU WANT TO SAVE")) << headless::Dump();
+  auto result = RunToEnd(kiv);
+  EXPECT_EQ(result.exitCode, 0);
+  EXPECT_EQ(ReadFile(deep / "KIV.CFG"), LayoutDefaults(6));
+
+  // Edited, it is what the field holds.
+  fs::create_directory(root() / "other");
+  const std::string other = DosOf(root() / "other");
+  kiv.script = Open(6) + "{Alt-D}" + other + "{F10}{Esc}Y";
+  RunToEnd(kiv);
+  EXPECT_EQ(ReadFile(root() / "other" / "KIV.CFG"), LayoutDefaults(6));
 }
 
 }  // namespace

@@ -267,6 +267,23 @@ TEST(KivtunerEscapeFilter, AcceptingUnchangedGivesBackTheDefinitionWithItsNameUp
   }
 }
 
+TEST(KivtunerEscapeFilter, AcceptingAnUpperCaseDefinitionUnchangedKeepsTheFileAsItWas) {
+  ScratchDir dir;
+  InstallProgramFiles(dir);
+  ViewerConfigRecord start = NewConfig(dir);
+  start.LastMainPick = kEscapeFilterPick;
+  start.PESName = "LASER";
+  start.PESTermi = Bytes({0, 13});
+  // Bytes behind a text belong to whoever wrote the file last; they must survive.
+  start.PESName.data[15] = 'x';
+  start.PESTermi.data[30] = 'y';
+  WriteConfig(dir, start);
+  headless::RunResult result = RunKiv(dir, "{Enter}{F10}{Esc}");
+  EXPECT_FALSE(result.scriptUsedUp) << "no save question\n" << Kept().Text();
+  ViewerConfigRecord saved = ReadConfig(dir);
+  EXPECT_TRUE(SameBytes(saved, start)) << Differences(saved, start);
+}
+
 TEST(KivtunerEscapeFilter, TerminatorsAsTyped) {
   ScratchDir dir;
   InstallProgramFiles(dir);

@@ -88,12 +88,16 @@ TEST(PeekmvxPty, WSavesTheScreenToTheNamedFile) {
 
 TEST(PeekmvxPty, HelpAndErrorsArePrintedAfterTheProgramEnds) {
   DemoDir dir;
-  {
+  // No parameter, one, or a help request first although two are given.
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{}, {"DEMO"}, {"/?", "MAIN"}}) {
     PtyScreen pty;
-    StartIn(pty, dir, {});
-    EXPECT_EQ(ExitCode(pty.WaitExit()), 255);
+    StartIn(pty, dir, args);
+    EXPECT_EQ(ExitCode(pty.WaitExit()), 255) << args.size();
     EXPECT_FALSE(pty.AltScreen());
     EXPECT_NE(pty.Text().find("Format:    PEEKMVX mvx-root code"), std::string::npos) << pty.Text();
+    EXPECT_NE(pty.Text().find("Returns:   255 on error (or this screen), 0 otherwise"),
+              std::string::npos);
   }
   {
     PtyScreen pty;
@@ -102,6 +106,34 @@ TEST(PeekmvxPty, HelpAndErrorsArePrintedAfterTheProgramEnds) {
     EXPECT_FALSE(pty.AltScreen());
     EXPECT_NE(pty.Text().find("nope not found"), std::string::npos) << pty.Text();
   }
+}
+
+// Without VXDB the viewer shows its trace entry on the bottom row and waits for a key; the
+// entry is in DEBUG.TXT (of the current directory, with NullDir set).
+TEST(PeekmvxPty, AMissingCodeIsReportedAsTypedAndTraced) {
+  DemoDir dir;
+  PtyScreen pty;
+  StartIn(pty, dir, {"DEMO", "xyz"}, {"NullDir=1"});
+  ASSERT_TRUE(pty.WaitForText(">CRASH░░░░255/xyz not found/░►")) << pty.Text();
+  EXPECT_NE(pty.Row(0).find("xyz not found"), std::string::npos) << pty.Text();
+  pty.Send("x");
+  EXPECT_EQ(ExitCode(pty.WaitExit(15000)), 255);
+  EXPECT_FALSE(pty.AltScreen());
+  EXPECT_NE(pty.Text().find("xyz not found"), std::string::npos) << pty.Text();
+  EXPECT_EQ(dir.Read("DEBUG.TXT"), "CRASH░░░░255/xyz not found/░\n");
+}
+
+TEST(PeekmvxPty, AMissingLibraryGivesTheOpenNoticeThen255) {
+  DemoDir dir;
+  PtyScreen pty;
+  StartIn(pty, dir, {"nolib", "MAIN"}, {"NullDir=1"});
+  ASSERT_TRUE(pty.WaitForText("Can not open NOLIB.MVI")) << pty.Text();
+  EXPECT_NE(pty.Text().find("File not found"), std::string::npos);
+  EXPECT_NE(pty.Text().find("Press spacebar to continue"), std::string::npos);
+  EXPECT_EQ(pty.WaitExit(300), -1) << "the notice waits for a key";
+  pty.Send(" ");
+  EXPECT_EQ(ExitCode(pty.WaitExit()), 255);
+  EXPECT_FALSE(pty.AltScreen());
 }
 
 }  // namespace

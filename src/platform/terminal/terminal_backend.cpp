@@ -82,7 +82,10 @@ void TerminalBackend::Present() {
     screenTried_ = true;
     if (ScreenOpen(info_)) inputRaw_ = true;
   }
-  if (!ScreenIsOpen()) return;
+  if (!ScreenIsOpen()) {
+    PrintPlainScreen();
+    return;
+  }
   TakeRedraws();
   ScreenFrame frame;
   frame.video = Video().data();
@@ -91,6 +94,17 @@ void TerminalBackend::Present() {
   GetCursorShape(frame.shapeStart, frame.shapeEnd);
   mouse_.rows = frame.rows;
   ScreenPaint(frame);
+}
+
+void TerminalBackend::PrintPlainScreen() {
+  // A terminal that cannot show the full screen (its type unknown, or without cursor
+  // addressing) still shows what a key is asked for: the screen as plain text, whenever it
+  // changed, before the program waits.
+  if (!info_.present || TtyFd() < 0) return;
+  const std::string text = ScreenText(false);
+  if (text == printed_) return;
+  printed_ = text;
+  if (!text.empty()) WriteAll(TtyFd(), "\n" + (info_.utf8 ? text : Utf8ToAscii(text)));
 }
 
 void TerminalBackend::ModeChanged(int) {
@@ -327,6 +341,8 @@ void TerminalBackend::Finish(int) {
   const bool toTerminal = isatty(1) != 0;
   const bool colour = toTerminal && info_.known && info_.palette != Palette::Mono;
   std::string text = ScreenText(colour);
+  // On a terminal that could not show the full screen, the last screen is on it already.
+  if (toTerminal && !printed_.empty() && ScreenText(false) == printed_) return;
   if (toTerminal && !info_.utf8) text = Utf8ToAscii(text);
   WriteAll(1, text);
 }

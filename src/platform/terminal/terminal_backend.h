@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <deque>
+#include <string>
 
 #include "platform/backend.h"
 #include "platform/terminal/curses_screen.h"
@@ -51,6 +52,8 @@ class TerminalBackend final : public Backend {
   // A resize or a continuation asked for the screen to be drawn again.
   void TakeRedraws();
   void DrainQuietly();
+  // The screen as text on a terminal where the full screen cannot open.
+  void PrintPlainScreen();
   static int MsUntil(Clock::time_point t);
   int MsSince(Clock::time_point t) const;
 
@@ -66,6 +69,7 @@ class TerminalBackend final : public Backend {
   std::deque<uint16_t> keys_;
   MouseDriver mouse_;
   Clock::time_point start_;
+  std::string printed_;  // the screen last printed as text
   bool toneOn_ = false;
   Clock::time_point lastBell_{};
 };

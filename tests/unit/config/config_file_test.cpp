@@ -2,13 +2,16 @@
 // the old copy, the snapshot, and the screen settings.
 #include "config/config_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <stdlib.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -109,6 +112,45 @@ void SaveDefaultsInHome() {
   SaveConfig();
 }
 
+// While it lives, the process acts as an ordinary user, so that permission bits count even
+// for the superuser: the tree is handed to that user and the identity taken back at the end of
+// the scope, whatever the test did in it. Active() is false where the identity cannot change.
+class OrdinaryUser {
+ public:
+  explicit OrdinaryUser(const fs::path& tree) {
+    if (geteuid() != 0) {
+      active_ = true;
+      return;
+    }
+    std::error_code ec;
+    lchown(tree.c_str(), kNobody, kNobody);
+    for (const auto& entry : fs::recursive_directory_iterator(tree, ec)) {
+      lchown(entry.path().c_str(), kNobody, kNobody);
+    }
+    if (setegid(kNobody) != 0) return;
+    if (seteuid(kNobody) != 0) {
+      [[maybe_unused]] int back = setegid(0);
+      return;
+    }
+    switched_ = true;
+    // The tree must be reachable from where the temporary directory lies.
+    active_ = faccessat(AT_FDCWD, tree.c_str(), R_OK | W_OK | X_OK, AT_EACCESS) == 0;
+  }
+  ~OrdinaryUser() {
+    if (!switched_) return;
+    [[maybe_unused]] int user = seteuid(0);
+    [[maybe_unused]] int group = setegid(0);
+  }
+  OrdinaryUser(const OrdinaryUser&) = delete;
+  OrdinaryUser& operator=(const OrdinaryUser&) = delete;
+  bool Active() const { return active_; }
+
+ private:
+  static constexpr uid_t kNobody = 65534;
+  bool active_ = false;
+  bool switched_ = false;
+};
+
 // A scratch tree with a home and a current directory.
 class ConfigFileTest : public ::testing::Test {
  protected:
@@ -119,13 +161,16 @@ class ConfigFileTest : public ::testing::Test {
     fs::create_directory(home());
     fs::create_directory(work());
   }
+  // Runs after every test, failed or not; each step goes on whatever the one before did, so
+  // that nothing is left mounted or on disk.
   void TearDown() override {
-    for (const fs::path& dir : refusing_) {
-      std::system(("chattr -i '" + dir.string() + "' 2>/dev/null").c_str());
-      fs::permissions(dir, fs::perms::owner_all);
+    std::error_code ec;
+    for (const fs::path& dir : refusing_) fs::permissions(dir, fs::perms::owner_all, ec);
+    for (const fs::path& dir : mounted_) {
+      if (umount2(dir.c_str(), 0) != 0) umount2(dir.c_str(), MNT_DETACH);
     }
-    for (const fs::path& dir : mounted_) std::system(("umount '" + dir.string() + "'").c_str());
-    fs::remove_all(root_);
+    fs::remove_all(root_, ec);
+    if (ec) ADD_FAILURE() << "scratch tree left behind: " << root_ << ": " << ec.message();
   }
 
   fs::path home() const { return root_ / "home"; }
@@ -149,14 +194,13 @@ class ConfigFileTest : public ::testing::Test {
 
   static std::string DosOf(const fs::path& path) { return pc::DosPathOf(path.string()); }
 
-  // Makes dir refuse new files: its mode for ordinary users, the immutable attribute for the
-  // superuser. False when neither works here.
-  bool RefuseNewFiles(const fs::path& dir) {
+  // Makes dir refuse new files to an ordinary user (see OrdinaryUser); TearDown gives the
+  // permissions back whatever the test did.
+  void RefuseNewFiles(const fs::path& dir) {
     refusing_.push_back(dir);
-    fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
-    if (!CanCreateIn(dir)) return true;
-    std::system(("chattr +i '" + dir.string() + "' 2>/dev/null").c_str());
-    return !CanCreateIn(dir);
+    fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                             fs::perms::group_exec | fs::perms::others_read |
+                             fs::perms::others_exec);
   }
   static bool CanCreateIn(const fs::path& dir) {
     const fs::path probe = dir / "probe";
@@ -167,14 +211,19 @@ class ConfigFileTest : public ::testing::Test {
     return true;
   }
 
-  // A file system of a few kilobytes at dir; false when none can be mounted here.
+  // A file system of a few kilobytes at dir; false when none can be mounted here. It is
+  // mounted in a mount namespace of this test process alone, so even a test that dies on the
+  // way leaves nothing mounted behind it.
   bool MountTiny(const fs::path& dir) {
-    if (std::system(
-            ("mount -t tmpfs -o size=16k tmpfs '" + dir.string() + "' 2>/dev/null").c_str()) != 0) {
-      return false;
-    }
+    if (!OwnMountNamespace()) return false;
+    if (mount("tmpfs", dir.c_str(), "tmpfs", 0, "size=16k") != 0) return false;
     mounted_.push_back(dir);
     return true;
+  }
+  static bool OwnMountNamespace() {
+    static const bool own = unshare(CLONE_NEWNS) == 0 &&
+                            mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+    return own;
   }
 
   static std::vector<std::string> Entries(const fs::path& dir) {
@@ -320,7 +369,9 @@ TEST_F(ConfigFileTest, SavingKeepsPermissionsAndSymbolicLinks) {
 }
 
 TEST_F(ConfigFileTest, ADirectoryThatTakesNoNewFileAndHoldsNoneFailsTheSave) {
-  if (!RefuseNewFiles(home())) GTEST_SKIP() << "no directory here refuses new files";
+  RefuseNewFiles(home());
+  OrdinaryUser user(root_);
+  if (!user.Active() || CanCreateIn(home())) GTEST_SKIP() << "no ordinary user to act as here";
   auto run = Run(SaveDefaultsInHome);
   ASSERT_TRUE(run.scriptUsedUp) << "the warning waits for a key";
   const std::string screen = ScreenText();
@@ -336,12 +387,39 @@ TEST_F(ConfigFileTest, ADirectoryThatTakesNoNewFileAndHoldsNoneFailsTheSave) {
 
 TEST_F(ConfigFileTest, AWritableFileInADirectoryThatTakesNoNewOneIsWrittenInPlace) {
   WriteFile(home() / "KIV.CFG", std::string(2000, 'o'));
-  if (!RefuseNewFiles(home())) GTEST_SKIP() << "no directory here refuses new files";
+  RefuseNewFiles(home());
+  OrdinaryUser user(root_);
+  if (!user.Active() || CanCreateIn(home())) GTEST_SKIP() << "no ordinary user to act as here";
   Run(SaveDefaultsInHome);
   EXPECT_EQ(PendingExitCode, 0);
   const std::string saved = ReadFile(home() / "KIV.CFG");
   EXPECT_EQ(saved.size(), 1693u);
   EXPECT_EQ(saved[812], 1);
+}
+
+// A KIV.CFG that may not be written cannot be opened for loading, so the defaults are used;
+// saving them must not replace the protected file, though its directory takes new files.
+TEST_F(ConfigFileTest, AKivCfgThatMayNotBeWrittenStaysAsItWas) {
+  const std::string old = RecordBytes(PatternRecord());
+  WriteFile(home() / "KIV.CFG", old);
+  fs::permissions(home() / "KIV.CFG",
+                  fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  OrdinaryUser user(root_);
+  if (!user.Active()) GTEST_SKIP() << "no ordinary user to act as here";
+  const auto loadAndSave = [] {
+    LoadConfig(false);
+    SaveConfig();
+  };
+  auto run = Run(loadAndSave);
+  ASSERT_TRUE(run.scriptUsedUp) << "the warning waits for a key";
+  const std::string screen = ScreenText();
+  EXPECT_NE(screen.find("Can not write to " + UpperText(pc_home()) + "KIV.CFG"), std::string::npos)
+      << screen;
+  EXPECT_NE(screen.find("File access denied"), std::string::npos) << screen;
+  Run(loadAndSave, 1);
+  EXPECT_EQ(PendingExitCode, 60);
+  EXPECT_EQ(ReadFile(home() / "KIV.CFG"), old);
+  EXPECT_EQ(Entries(home()), std::vector<std::string>{"KIV.CFG"});
 }
 
 TEST_F(ConfigFileTest, AFullDiskLeavesTheOldFileAsItWas) {

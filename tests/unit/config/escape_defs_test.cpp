@@ -276,6 +276,76 @@ TEST_F(PrinterFileTest, AShortFileGivesEmptyTexts) {
   for (int b = 0; b < 256; ++b) EXPECT_EQ(ViewerConfig.PESSufLn[b], 1) << b;
 }
 
+// Files nobody meant as printer definitions: whatever they hold, the stored definition keeps
+// its limits, every message box is one the user can close, and the file names no bytes
+// beyond its capacities.
+TEST_F(PrinterFileTest, BrokenFilesGiveADefinitionWithinItsLimits) {
+  const std::string nines = std::string(5000, '9');
+  std::string noise;
+  for (uint32_t x = 12345, i = 0; i < 4000; ++i) {
+    x = x * 1103515245u + 12345u;
+    noise += static_cast<char>(x >> 24);
+  }
+  const char control[] = "\0\0\n\xFF\xFE\x1B\n\0-\x07\n\x01\x02\x03\x04\r\n";
+  const std::string controlBytes(control, sizeof control - 1);
+  const struct {
+    const char* what;
+    std::string bytes;
+    int boxes;  // -1: not known ahead, only bounded
+    std::string name;
+    int start;
+    std::string list;
+    int length;  // of every command byte; -1: not known ahead
+  } cases[] = {
+      {"huge lines and numbers",
+       std::string(10000, 'x') + "\n" + std::string(30, '9') + "\n" + "99999999999999-1 2\n" +
+           "R1" + nines + "\nR2" + nines + "\nR3" + nines + "\nR4" + nines + "\n",
+       3, std::string(20, 'X'), 27, Bytes({1, 2}), 9},
+      {"control bytes", controlBytes, 3, std::string(2, '\0'), 27, Bytes({0}), 1},
+      {"random bytes", noise, -1, "", -1, "", -1},
+  };
+  for (const auto& c : cases) {
+    Write("BROKEN.PRT", c.bytes);
+    const auto load = [&] {
+      HomeDir = pc::DosPathOf(dir_.string()) + "\\";
+      EscapeDefText.name = "BROKEN.PRT";
+      StoreEscapeDefText();
+    };
+    const int boxes = BoxesShown(load, 40);
+    if (c.boxes >= 0) {
+      EXPECT_EQ(boxes, c.boxes) << c.what;
+    } else {
+      EXPECT_GE(boxes, 1) << c.what;
+    }
+    const std::string list = ViewerConfig.PESTermi.str();
+    EXPECT_TRUE(!list.empty() && list.size() <= 40) << c.what;
+    EXPECT_LE(ViewerConfig.PESName.size(), 20u) << c.what;
+    for (uint8_t length : ViewerConfig.PESSufLn) EXPECT_LE(length, 9) << c.what;
+    if (c.start < 0) continue;
+    EXPECT_EQ(ViewerConfig.PESName.str(), c.name) << c.what;
+    EXPECT_EQ(ViewerConfig.PRTESC, c.start) << c.what;
+    EXPECT_EQ(list, c.list) << c.what;
+    for (int b = 0; b < 256; ++b) EXPECT_EQ(ViewerConfig.PESSufLn[b], c.length) << c.what << b;
+  }
+}
+
+TEST_F(PrinterFileTest, ADirectoryOfThatNameIsReportedAndChangesNothing) {
+  fs::create_directory(dir_ / "DIR.PRT");
+  ViewerConfigRecord before;
+  const auto load = [&] {
+    SetConfigDefaults();
+    SetEpsonDefaults();
+    before = ViewerConfig;
+    EscapeDefText.name = "dir.prt";
+    StoreEscapeDefText();
+  };
+  Run(load, 0);
+  EXPECT_NE(ScreenText().find("Can not open"), std::string::npos) << ScreenText();
+  auto run = Run(load, 1);
+  EXPECT_FALSE(run.scriptUsedUp);
+  EXPECT_EQ(std::memcmp(ConfigBytes(before), ConfigBytes(ViewerConfig), kViewerConfigSize), 0);
+}
+
 TEST_F(PrinterFileTest, AMissingFileIsReportedAndChangesNothing) {
   ViewerConfigRecord before;
   const auto loadMissing = [&] {

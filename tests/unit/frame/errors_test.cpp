@@ -115,6 +115,8 @@ TEST(CanNotText, VerbLettersAndLongNames) {
       {"O", "X", "Can not  X"},             // the letters are small
       {"delete", "X", "Can not delete X"},  // a whole word stays
       {"o", path75, "Can not open FILE.TXT"},
+      // The name of a deep host path lies past column 80; the short form still names it.
+      {"o", "C:\\" + std::string(90, 'D') + "\\HP.PRT", "Can not open HP.PRT"},
       {"o", std::string(68, 'N'), "Can not open " + std::string(67, 'N')},  // cut to 80
   };
   for (const Case& c : cases) EXPECT_EQ(CanNotText(c.verb, c.name), c.message) << c.verb;

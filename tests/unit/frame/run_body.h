@@ -1,6 +1,9 @@
 // Runs a test body as a program on the headless back-end, started the way every program starts.
 #pragma once
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <utility>
@@ -33,8 +36,21 @@ inline void StartLikeAProgram() {
   StartUp();
 }
 
+// The program file of runs that name none: a folder of this test process, so that what a
+// program leaves in its home directory (DEBUG.TXT) never lands where the tests were started.
+inline std::string ScratchProgramPath() {
+  static const std::string path = [] {
+    std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("suite_test_home_" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    return (dir / "prog").string();
+  }();
+  return path;
+}
+
 // Runs body after the program start; the options give the run's world.
 inline headless::RunResult RunStarted(std::function<void()> body, headless::Options options = {}) {
+  if (options.programPath.empty()) options.programPath = ScratchProgramPath();
   Body() = std::move(body);
   return headless::Run(
       [] {

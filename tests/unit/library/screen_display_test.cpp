@@ -150,6 +150,78 @@ TEST(ShowScreen, MonochromeBarsAreReverseVideo) {
   EXPECT_EQ(headless::FgAt(32, 10), 15);  // yellow becomes bright white
 }
 
+// 14 body lines, 3 of them empty: LineCount 15 + 3 + 4 = 22 is too many for the 21 rows of a
+// 25-row frame, but taller screens double the empty lines; the body ends 17 rows below its top.
+const std::string kTallSource =
+    "@screen TALL\n@title Tall\n"
+    "@color 1\nfirst\n\n2\n\n3\n\n4\n5\n6\n7\n8\n9\n10\n"
+    "@color 2\nlast\n";
+
+TEST(ShowScreen, TallerScreensPutBarsFrameAndBodyOnTheirOwnRows) {
+  struct Case {
+    int startMode, rows;
+    int firstRow, lastRow;  // of the body
+    int titleFg, titleBg, promptFg, promptBg, frameFg, lastFg;
+  } cases[] = {
+      {3, 25, 6, 19, 15, 1, 7, 1, 9, 11},  // top (21 - 14) div 2 + 2 = 5, no doubling
+      {3 + 256, 43, 14, 30, 15, 1, 7, 1, 9, 11},
+      {3 + 256, 50, 17, 33, 15, 1, 7, 1, 9, 11},
+      {7 + 256, 50, 17, 33, 0, 7, 0, 7, 7, 7},
+  };
+  for (const Case& c : cases) {
+    ScratchDir dir;
+    MakeLibrary(dir.str(), "LIB", kTallSource);
+    auto result = RunInDir(
+        dir.str(), "x",
+        [&] {
+          OpenLibrary("", "LIB");
+          ShowScreen("TALL");
+        },
+        c.startMode, c.rows);
+    const int r = c.rows;
+    SCOPED_TRACE(std::to_string(r) + " rows, mode " + std::to_string(c.startMode));
+    EXPECT_FALSE(result.scriptUsedUp);
+    EXPECT_EQ(headless::RowText(1), std::string(38, ' ') + "Tall" + std::string(38, ' '));
+    EXPECT_EQ(headless::FgAt(40, 1), c.titleFg);
+    EXPECT_EQ(headless::BgAt(40, 1), c.titleBg);
+    EXPECT_EQ(headless::CharAt(56, r), 'W') << headless::Dump();
+    EXPECT_EQ(Row(r),
+              " Press a key to continue" + std::string(31, ' ') + "W = Write screen to file");
+    EXPECT_EQ(headless::FgAt(56, r), c.promptFg);
+    EXPECT_EQ(headless::BgAt(56, r), c.promptBg);
+    EXPECT_EQ(headless::CharAt(1, 2), 0xDA);
+    EXPECT_EQ(headless::CharAt(80, r - 1), 0xD9);
+    EXPECT_EQ(headless::FgAt(80, r - 1), c.frameFg);
+    EXPECT_EQ(headless::CharAt(1, r / 2), 0xB3);
+    int column = (76 - 5) / 2 + 3;
+    EXPECT_EQ(Cells(c.firstRow, column, column + 4), "first");
+    EXPECT_EQ(Cells(c.firstRow - 1, 2, 79), std::string(78, ' '));
+    EXPECT_EQ(Cells(c.lastRow, column, column + 3), "last");
+    EXPECT_EQ(headless::FgAt(column, c.lastRow), c.lastFg);
+    EXPECT_EQ(Cells(c.lastRow + 1, 2, 79), std::string(78, ' '));
+  }
+}
+
+TEST(ShowScreen, TheCurrentColourCarriesOverIntoTheRedrawAfterTheSaveDialog) {
+  ScratchDir dir;
+  MakeLibrary(dir.str(), "LIB", "@screen CARRY\n@title C\nfirst\n@color 1\nsecond\n");
+  int column = (76 - 6) / 2 + 3;
+  struct Case {
+    std::string script;
+    int firstFg;
+  } cases[] = {{"", 7}, {"W{Esc}", 14}};  // the script ends while the screen waits
+  for (const Case& c : cases) {
+    auto result = RunInDir(dir.str(), c.script, [&] {
+      OpenLibrary("", "LIB");
+      ShowScreen("CARRY");
+    });
+    EXPECT_TRUE(result.scriptUsedUp);
+    EXPECT_EQ(Cells(12, column, column + 4), "first") << headless::Dump();
+    EXPECT_EQ(headless::FgAt(column, 12), c.firstFg) << c.script;
+    EXPECT_EQ(headless::FgAt(column, 13), 14) << c.script;
+  }
+}
+
 TEST(ShowScreen, AnyKeyOrMouseEventLeaves) {
   ScratchDir dir;
   MakeLibrary(dir.str(), "LIB", kSource);

@@ -84,12 +84,17 @@ TEST(SaveScreen, TheDefaultNameIsScreenTxtInTheCurrentDirectory) {
 TEST(SaveScreen, EscOrAnEmptyNameWritesNothing) {
   ScratchDir dir;
   MakeLibrary(dir.str(), "LIB", kSource);
-  for (std::string script : {"Wabc{Esc}x",
-                             "W{Del}{Del}{Del}{Del}{Del}{Del}"
-                             "{Del}{Del}{Del}{Del}{Enter}x"}) {
+  struct Case {
+    std::string script, nameAfter;
+  } cases[] = {
+      // Esc cancels: the next dialog offers the name as before.
+      {"Wabc{Esc}x", "SCREEN.TXT"},
+      {"W{Del}{Del}{Del}{Del}{Del}{Del}{Del}{Del}{Del}{Del}{Enter}x", ""},
+  };
+  for (const auto& [script, nameAfter] : cases) {
     Saved saved = ShowAndType(dir, script);
     EXPECT_FALSE(saved.result.scriptUsedUp) << script;
-    EXPECT_EQ(saved.fileName, "") << script;
+    EXPECT_EQ(saved.fileName, nameAfter) << script;
     EXPECT_TRUE(std::filesystem::is_empty(dir.str()) ||
                 !std::filesystem::exists(dir / "SCREEN.TXT"))
         << script;

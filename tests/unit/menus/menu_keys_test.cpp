@@ -198,6 +198,12 @@ TEST(RunMenu, KeepsTheHighlightOnAShownPick) {
                              {3, "{Home}{Enter}", 2},
                              {2, "{Up}{Up}{Enter}", 2}});
 
+  // Three blanks in a row give two separator lines side by side (the middle blank is dropped).
+  const auto twoSeparators = [] { return Picks({"One", "", "", "", "Five"}); };
+  ExpectChoices(twoSeparators,
+                {{1, "{Down}{Enter}", 5}, {5, "{Up}{Enter}", 1}, {5, "{Down}{Enter}", 1}});
+  ExpectChoices(twoSeparators, {{1, kPushDown + "{Enter}", 1}}, true);
+
   // More picks per line than lines.
   const auto wide = [] {
     MenuDef def = Picks(Numbered(3));

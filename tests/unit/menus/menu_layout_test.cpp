@@ -251,25 +251,30 @@ TEST(RunMenu, PullsABoxPlacedTooFarBackInside) {
 }
 
 TEST(RunMenu, FrameStylesAndNoHeadings) {
-  // No frame and no headings: picks start on the box's top row, right after the margin.
-  RunMenuWith(
-      [] {
-        MenuDef def = Picks({"Alpha", "Beta"});
-        def.FrameStyle = 0;
-        def.Title = "";
-        def.Hint = "";
-        def.LabelStyle = 0;
-        def.MenuX = 10;
-        def.MenuY = 5;
-        return def;
-      },
-      1, "");
-  EXPECT_EQ(Cells(5, 14, 18), "Alpha") << headless::Dump();
-  EXPECT_EQ(headless::CharAt(13, 5), kMarker);
-  EXPECT_EQ(Cells(6, 14, 17), "Beta");
-  EXPECT_EQ(headless::BgAt(9, 6), 1);  // no shadow
+  // No frame and no headings: picks start on the box's top row, right after the margin. A
+  // style above 9 counts as no frame.
+  for (int style : {0, 12}) {
+    static int frameStyle = 0;
+    frameStyle = style;
+    RunMenuWith(
+        [] {
+          MenuDef def = Picks({"Alpha", "Beta"});
+          def.FrameStyle = static_cast<uint8_t>(frameStyle);
+          def.Title = "";
+          def.Hint = "";
+          def.LabelStyle = 0;
+          def.MenuX = 10;
+          def.MenuY = 5;
+          return def;
+        },
+        1, "");
+    EXPECT_EQ(Cells(5, 14, 18), "Alpha") << "style " << style << "\n" << headless::Dump();
+    EXPECT_EQ(headless::CharAt(13, 5), kMarker) << style;
+    EXPECT_EQ(Cells(6, 14, 17), "Beta") << style;
+    EXPECT_EQ(headless::BgAt(9, 6), 1) << style;  // no shadow
+  }
 
-  // Style 2, a double frame without a shadow; a style above 9 counts as no frame.
+  // Style 2, a double frame without a shadow.
   RunMenuWith(
       [] {
         MenuDef def = Picks({"Alpha", "Beta"});
@@ -281,6 +286,62 @@ TEST(RunMenu, FrameStylesAndNoHeadings) {
       1, "");
   EXPECT_EQ(headless::CharAt(10, 5), 201) << headless::Dump();
   EXPECT_EQ(headless::CharAt(9, 6), kShade);
+}
+
+TEST(RunMenu, HeadingRowsWithRulesOrAFrame) {
+  // A box at column 10, row 5 whose headings are centred from column 16 and whose picks start
+  // in column 15. A lone heading in a frame takes the title's row; under the rules of style 5 a
+  // hint without a title lies one row lower, over the rule under the headings.
+  struct Case {
+    int style;
+    std::string title, hint;
+    int titleRow, hintRow, ruleRow, pickRow;
+  } cases[] = {
+      {5, "Tt", "Hh", 6, 7, 8, 10},
+      {5, "Tt", "", 6, 0, 7, 9},
+      {5, "", "Hh", 0, 7, 7, 9},
+      {1, "", "Hh", 0, 6, 0, 8},
+  };
+  for (const Case& c : cases) {
+    static Case current;
+    current = c;
+    RunMenuWith(
+        [] {
+          MenuDef def = Picks({"Alpha", "Beta"});
+          def.FrameStyle = static_cast<uint8_t>(current.style);
+          def.Title = current.title;
+          def.Hint = current.hint;
+          def.LabelStyle = 0;
+          def.MenuX = 10;
+          def.MenuY = 5;
+          return def;
+        },
+        1, "");
+    const std::string what = "style " + std::to_string(c.style) + " \"" + c.title + "\" \"" +
+                             c.hint + "\"\n" + headless::Dump();
+    if (c.titleRow > 0) {
+      EXPECT_EQ(Cells(c.titleRow, 16, 17), "Tt") << what;
+    }
+    if (c.hintRow > 0) {
+      EXPECT_EQ(Cells(c.hintRow, 16, 17), "Hh") << what;
+    }
+    if (c.ruleRow > 0) {
+      EXPECT_EQ(headless::CharAt(10, 5), 223) << what;
+      EXPECT_EQ(headless::CharAt(10, c.ruleRow), 196) << what;
+      EXPECT_EQ(headless::CharAt(23, c.ruleRow), 196) << what;
+    }
+    EXPECT_EQ(Cells(c.pickRow, 14, 19), std::string(1, kMarker) + "Alpha") << what;
+    EXPECT_EQ(Cells(c.pickRow + 1, 15, 18), "Beta") << what;
+    // The rules have a shadow down column 9 from row 6 and along the row below the box; the
+    // single frame has none.
+    const bool shadow = c.style == 5;
+    const int below = c.pickRow + 3;
+    EXPECT_EQ(headless::BgAt(9, 5), 1) << what;
+    EXPECT_EQ(headless::BgAt(9, 6), shadow ? 0 : 1) << what;
+    EXPECT_EQ(headless::BgAt(9, below), shadow ? 0 : 1) << what;
+    EXPECT_EQ(headless::BgAt(10, below), shadow ? 0 : 1) << what;
+    EXPECT_EQ(headless::BgAt(9, below + 1), 1) << what;
+  }
 }
 
 TEST(RunMenu, ADefinitionWithoutPicksIsAProgramError) {

@@ -102,6 +102,11 @@ TEST(AreYouSure, OnlyYesAnswersTrue) {
     EXPECT_EQ(lastKey, c.lastKey) << c.keys;
     EXPECT_EQ(defaultAfter, 0) << c.keys;
   }
+
+  // A key typed before the question is thrown away, not taken as the answer.
+  static bool typedAhead = true;
+  RunDialog([] { typedAhead = AreYouSure("Abandon changes?"); }, "y" + kAfterChime + "{Enter}");
+  EXPECT_FALSE(typedAhead);
 }
 
 TEST(PromptChoice, WithoutADefaultEnterGivesTheFirstChoice) {
