@@ -5,6 +5,9 @@ JOBS ?= $(shell nproc)
 PACKAGES = cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
            libncurses-dev libvterm-dev tmux valgrind hyperfine
 
+# The inner builds say which directory they are in only when something fails.
+MAKEFLAGS += --no-print-directory
+
 .PHONY: all run test bench deps clean
 
 all: deps
@@ -26,7 +29,7 @@ run: all
 
 test: all
 	cmake -S . -B $(ASAN_BUILD) -DSANITIZE=ON >/dev/null
-	cmake --build $(ASAN_BUILD) -j $(JOBS) --target unit_tests
+	cmake --build $(ASAN_BUILD) -j $(JOBS) --target unit_tests mvxmake
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=0 $(ASAN_BUILD)/bin/unit_tests --gtest_brief=1
 

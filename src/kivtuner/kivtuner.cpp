@@ -232,7 +232,8 @@ void RunKivtuner() {
   // The menus and forms need a screen to draw on and keys to read; without them the user
   // would wait for nothing.
   if (!pc::HasTerminal()) {
-    pc::ErrorLine("kivtuner: no terminal to run in (start it from a terminal window)");
+    pc::ErrorLine(
+        "kivtuner: needs a terminal, of a known TERM type that can place the cursor");
     pc::Exit(255);
   }
   LoadConfig(true);
