@@ -5,6 +5,7 @@
 #include "config/viewer_config.h"
 #include "forms/color_codes.h"
 #include "forms/form.h"
+#include "kivtuner/form_parts.h"
 #include "kivtuner/screens.h"
 #include "library/screen_library.h"
 #include "menus/menu.h"
@@ -111,11 +112,7 @@ int RunColorMenu(int choice) {
   menu.Picks[kColorPopUps - 1] = "   Pop-up boxes";
   menu.Picks[kColorPullDown - 1] = "   Pull-down menu";
   menu.Picks[kColorQuit - 1] = "   Quit";
-  menu.LabelStyle = 0;
-  F10MeansEscape = true;
-  RunMenu(menu, choice);
-  F10MeansEscape = false;
-  return MenuEscaped ? kColorQuit : choice;
+  return kivtuner::RunProgramMenu(menu, choice, kColorQuit);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// Pieces the settings screens share: the Alt-A status line and storing an edited text into a
-// record field without disturbing an unchanged one.
+// Pieces the settings screens share: the Alt-A status line, storing an edited text into a
+// record field without disturbing an unchanged one, and running one of the program's menus.
 #pragma once
 
 #include <cstdint>
@@ -7,6 +7,7 @@
 
 #include "forms/form.h"
 #include "frame/strings.h"
+#include "menus/menu.h"
 
 namespace kivtuner {
 
@@ -28,6 +29,16 @@ template <size_t N>
 void StoreText(PString<N>& field, const std::string& text) {
   const std::string cut = text.size() > N ? text.substr(0, N) : text;
   if (field.str() != cut) field = cut;
+}
+
+// Runs one of the program's menus (plain texts, no labels) from choice. Esc and F10 leave it
+// as its quitPick does, so every menu is left the same way.
+inline int RunProgramMenu(MenuDef& menu, int choice, int quitPick) {
+  menu.LabelStyle = 0;
+  F10MeansEscape = true;
+  RunMenu(menu, choice);
+  F10MeansEscape = false;
+  return MenuEscaped ? quitPick : choice;
 }
 
 }  // namespace kivtuner

@@ -13,6 +13,7 @@
 #include "frame/errors.h"
 #include "frame/startup.h"
 #include "frame/strings.h"
+#include "kivtuner/form_parts.h"
 #include "kivtuner/screens.h"
 #include "library/screen_library.h"
 #include "menus/menu.h"
@@ -135,11 +136,7 @@ int RunMainMenu(int choice) {
   MenuDef menu;
   InitMenu(menu);
   SetMainPicks(menu);
-  menu.LabelStyle = 0;
-  F10MeansEscape = true;
-  RunMenu(menu, choice);
-  F10MeansEscape = false;
-  return MenuEscaped ? kPickLeave : choice;
+  return kivtuner::RunProgramMenu(menu, choice, kPickLeave);
 }
 
 void DoPick(int pick) {
@@ -232,8 +229,7 @@ void RunKivtuner() {
   // The menus and forms need a screen to draw on and keys to read; without them the user
   // would wait for nothing.
   if (!pc::HasTerminal()) {
-    pc::ErrorLine(
-        "kivtuner: needs a terminal, of a known TERM type that can place the cursor");
+    pc::ErrorLine("kivtuner: needs a terminal, of a known TERM type that can place the cursor");
     pc::Exit(255);
   }
   LoadConfig(true);

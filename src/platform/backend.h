@@ -33,8 +33,9 @@ class Backend {
   virtual void Delay(int ms) = 0;
   virtual uint32_t Ticks() = 0;
 
-  // Line mode: standard output and the terminal behind it.
-  virtual void LineOut(const std::string& utf8) = 0;
+  // Line mode: standard output and the terminal behind it. LineOut returns a DOS code: a
+  // write standard output refused (a full disk, a closed descriptor) is not kDosOk.
+  virtual int LineOut(const std::string& utf8) = 0;
   virtual bool LineIsTerminal() = 0;  // standard output is a terminal
   virtual void LineWaitKey() = 0;
 
@@ -42,10 +43,10 @@ class Backend {
   virtual void Finish(int exitCode) = 0;
 
   // With defaults, so a back-end overrides only what it has.
-  virtual uint8_t StartAttribute() { return 7; }  // the colours of the prompt the program finds
-  virtual void Bell() {}                          // the console was sent character 7
-  virtual DateTime Now();                         // the host's local time
-  virtual bool HasTerminal() { return true; }     // a terminal for the full screen and keys
+  virtual uint8_t StartAttribute() { return 7; }   // the colours of the prompt the program finds
+  virtual void Bell() {}                           // the console was sent character 7
+  virtual DateTime Now();                          // the host's local time
+  virtual bool HasTerminal() { return true; }      // a terminal for the full screen and keys
   virtual void ErrorOut(const std::string& utf8);  // standard error; the default writes fd 2
 };
 

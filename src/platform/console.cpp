@@ -70,7 +70,7 @@ void LineWrite(const std::string& text) {
         if (++Platform.lineCol == 80) LineNewRow(out);
     }
   }
-  if (!out.empty()) CurrentBackend().LineOut(out);
+  if (!out.empty()) LineSend(out);
 }
 
 // Moves the screen up one row, the new last row blank in the console attribute.
@@ -148,7 +148,7 @@ void ConClearScreen() {
     }
     Platform.lineCol = 0;
     Platform.cursorRow = 0;
-    if (!out.empty()) CurrentBackend().LineOut(out);
+    if (!out.empty()) LineSend(out);
     return;
   }
   for (int i = 0; i < Platform.rows * 80; ++i) {
@@ -164,7 +164,7 @@ void ConClearEol() {
     std::string out;
     LineSelect(out, Platform.conAttr);
     out += "\x1b[K";
-    CurrentBackend().LineOut(out);
+    LineSend(out);
     return;
   }
   for (int col = Platform.cursorCol; col < 80; ++col) {
@@ -185,6 +185,17 @@ bool LineMode() {
   return Platform.lineMode;
 }
 
+void LineSend(const std::string& utf8) {
+  if (Platform.lineFailure != kDosOk) return;
+  const int code = CurrentBackend().LineOut(utf8);
+  if (code == kDosOk) return;
+  // Standard output is what failed, so neither the report nor anything after it goes there;
+  // the run ends at once rather than trying again.
+  Platform.lineFailure = code;
+  ErrorLine("Runtime error " + std::to_string(code) + ".");
+  Exit(code);
+}
+
 void LineWaitKey() {
   CurrentBackend().LineWaitKey();
 }
@@ -193,7 +204,7 @@ void LineWaitKey() {
 void LineFinish() {
   std::string out;
   LineReset(out);
-  if (!out.empty()) CurrentBackend().LineOut(out);
+  if (!out.empty()) LineSend(out);
 }
 
 }  // namespace pc

@@ -135,6 +135,26 @@ std::string Utf8ToCp437(const std::string& text) {
   return out;
 }
 
+std::string ArgToCp437(const std::string& arg) {
+  size_t pos = 0;
+  char32_t cp = 0;
+  bool utf8 = true;
+  while (pos < arg.size() && utf8) utf8 = Utf8Next(arg, pos, cp);
+  std::string out;
+  out.reserve(arg.size());
+  pos = 0;
+  while (pos < arg.size()) {
+    if (utf8) {
+      Utf8Next(arg, pos, cp);
+    } else {
+      cp = static_cast<unsigned char>(arg[pos++]);
+    }
+    const int b = Cp437FromCodePoint(cp);
+    out += b >= 0 ? static_cast<char>(b) : '?';
+  }
+  return out;
+}
+
 bool Utf8Next(std::string_view text, size_t& pos, char32_t& cp) {
   auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
   unsigned char lead = byte(pos);

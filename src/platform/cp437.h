@@ -21,6 +21,10 @@ int Cp437FromCodePoint(char32_t cp);
 // are not valid UTF-8.
 std::string Cp437ToUtf8(const std::string& text);
 std::string Utf8ToCp437(const std::string& text);
+// A command-line argument: UTF-8 when it is valid UTF-8, else ISO 8859-1 bytes. A character
+// that code page 437 lacks becomes "?" rather than vanishing, so an argument is never taken
+// for a shorter one (or for none at all).
+std::string ArgToCp437(const std::string& arg);
 
 // Reads one character from UTF-8 at pos and moves pos past it; false (and pos moved by one)
 // on a byte that does not start a valid sequence.

@@ -30,7 +30,7 @@ class NoBackend : public Backend {
   void Tone(int) override {}
   void Delay(int ms) override { ticks_ += static_cast<uint32_t>(ms); }
   uint32_t Ticks() override { return ticks_; }
-  void LineOut(const std::string&) override {}
+  int LineOut(const std::string&) override { return kDosOk; }
   bool LineIsTerminal() override { return false; }
   void LineWaitKey() override {}
   void Finish(int) override {}
@@ -70,6 +70,15 @@ void RunExitStep() {
   }
 }
 
+// Standard output back in the terminal's own colours; a refused write there has ended the run
+// already and is kept in Platform.lineFailure.
+void FinishLineOutput() {
+  try {
+    LineFinish();
+  } catch (const ProgramEnd&) {
+  }
+}
+
 }  // namespace
 
 const std::string& RunDir() {
@@ -96,6 +105,7 @@ void ResetPlatformState(Backend& backend, const RunSetup& setup) {
   p.lineMode = false;
   p.lineCol = 0;
   p.lineSgr = -1;
+  p.lineFailure = kDosOk;
   p.params = setup.params;
   p.env = setup.env;
   p.programPath = setup.programPath;
@@ -115,14 +125,16 @@ int RunProgram(Backend& backend, const RunSetup& setup, void (*program)()) {
   } catch (...) {
     // A fault of the program itself: the terminal is still put back before it goes on.
     RunExitStep();
-    LineFinish();
+    FinishLineOutput();
     backend.Finish(255);
     CloseAllFiles();
     current = outer;
     throw;
   }
   RunExitStep();
-  LineFinish();
+  FinishLineOutput();
+  // Output lost in the exit step or in the last colour reset still makes the run a failure.
+  if (Platform.lineFailure != kDosOk) code = Platform.lineFailure;
   backend.Finish(code);
   CloseAllFiles();
   current = outer;

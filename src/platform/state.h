@@ -26,11 +26,13 @@ struct PlatformState {
   uint8_t startAttr = 7;
   uint8_t conAttr = 7;
 
-  // Line mode: what has gone to standard output on the current line, and the attribute its
-  // last SGR selected (-1: the terminal's own colours).
+  // Line mode: what has gone to standard output on the current line, the attribute its last
+  // SGR selected (-1: the terminal's own colours), and the DOS code of a write standard output
+  // refused (after it nothing more is written there).
   bool lineMode = false;
   int lineCol = 0;
   int lineSgr = -1;
+  int lineFailure = 0;
 
   std::vector<std::string> params;
   std::vector<std::pair<std::string, std::string>> env;
@@ -48,6 +50,9 @@ void ResetPlatformState(Backend& backend, const RunSetup& setup);
 const std::string& RunDir();
 // Closes what the last run left open.
 void CloseAllFiles();
+// Writes line-mode output to standard output. A write it refuses ends the program as an I/O
+// error without its own handling does, with the report on standard error.
+void LineSend(const std::string& utf8);
 // Leaves line-mode output in the terminal's own colours.
 void LineFinish();
 // Fills the screen rows with blanks in an attribute.

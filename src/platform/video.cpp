@@ -67,7 +67,7 @@ void SetCursorPos(int col, int row) {
         Platform.lineSgr = -1;
       }
       out.append(col - Platform.lineCol, ' ');
-      CurrentBackend().LineOut(out);
+      LineSend(out);
       Platform.lineCol = col;
     }
     Platform.cursorRow = row;

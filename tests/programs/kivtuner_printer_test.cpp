@@ -28,18 +28,10 @@ ViewerConfigRecord WithOwnDefinition(ViewerConfigRecord c) {
   return c;
 }
 
-// n copies of a UTF-8 piece, for rows of box lines.
-std::string Line(int n, const char* piece) {
-  std::string line;
-  for (int i = 0; i < n; ++i) line += piece;
-  return line;
-}
-
 // ---- Printer Setups ----
 
 TEST(KivtunerPrinterSetups, Layout) {
-  ScratchDir dir;
-  InstallProgramFiles(dir);
+  ProgramDir dir;
   StartOn(dir, NewConfig(dir), kPrinterSetupsPick);
   headless::RunResult result = RunKiv(dir, "{Enter}");
   ASSERT_TRUE(result.scriptUsedUp);
@@ -87,8 +79,7 @@ TEST(KivtunerPrinterSetups, Layout) {
 }
 
 TEST(KivtunerPrinterSetups, PrinterNumberZeroMarksASetupUnusedAndStringsStayAsTyped) {
-  ScratchDir dir;
-  InstallProgramFiles(dir);
+  ProgramDir dir;
   ViewerConfigRecord start = NewConfig(dir);
   start.Printer[2].PR = "";  // setup C not in use
   StartOn(dir, start, kPrinterSetupsPick);
@@ -101,14 +92,12 @@ TEST(KivtunerPrinterSetups, PrinterNumberZeroMarksASetupUnusedAndStringsStayAsTy
   expected.LastMainPick = kPrinterSetupsPick;
   expected.Printer[0].SET = "{27}E";
   expected.Printer[1].PR = "";
-  ViewerConfigRecord saved = ReadConfig(dir);
-  EXPECT_TRUE(SameBytes(saved, expected)) << Differences(saved, expected);
-  EXPECT_EQ(saved.Printer[0].SET.size(), 5u);
+  EXPECT_TRUE(SavedAs(dir, expected));
+  EXPECT_EQ(ReadConfig(dir).Printer[0].SET.size(), 5u);
 }
 
 TEST(KivtunerPrinterSetups, AcceptingWithoutEditsOrCancellingChangesNothing) {
-  ScratchDir dir;
-  InstallProgramFiles(dir);
+  ProgramDir dir;
   ViewerConfigRecord start = NewConfig(dir);
   start.LastMainPick = kPrinterSetupsPick;
   // Bytes behind a text belong to whoever wrote the file last; they must survive.
@@ -126,14 +115,12 @@ TEST(KivtunerPrinterSetups, AcceptingWithoutEditsOrCancellingChangesNothing) {
     headless::RunResult result = RunKiv(dir, c.script);
     // Without changes there is no save question, which would wait for an answer.
     EXPECT_FALSE(result.scriptUsedUp) << c.what << "\n" << Kept().Text();
-    ViewerConfigRecord saved = ReadConfig(dir);
-    EXPECT_TRUE(SameBytes(saved, start)) << c.what << Differences(saved, start);
+    EXPECT_TRUE(SavedAs(dir, start)) << c.what;
   }
 }
 
 TEST(KivtunerPrinterSetups, EveryFieldHasItsHelpScreen) {
-  ScratchDir dir;
-  InstallProgramFiles(dir);
+  ProgramDir dir;
   NewConfig(dir);
   ExpectHelpOnEveryField(dir, kPrinterSetupsPick, 15, "Printer Setups");
 }
@@ -141,8 +128,7 @@ TEST(KivtunerPrinterSetups, EveryFieldHasItsHelpScreen) {
 // ---- Escape-sequence filter ----
 
 TEST(KivtunerEscapeFilter, Layout) {
-  ScratchDir dir;
-  InstallProgramFiles(dir);
+  ProgramDir dir;
   StartOn(dir, NewConfig(dir), kEscapeFilterPick);
   headless::RunResult result = RunKiv(dir, "{Enter}");
   ASSERT_TRUE(result.scriptUsedUp);
@@ -176,11 +162,8 @@ TEST(KivtunerEscapeFilter, Layout) {
       "",
       " ←→=Edit  ↑↓=Change fields  F1=Explain  Esc=Cancel  AltA=ASCII Chart  F10=Done",
   };
-  for (int row = 1; row <= 25; ++row) {
-    std::string shown = s.Row(row);
-    while (!shown.empty() && shown.back() == ' ') shown.pop_back();
-    EXPECT_EQ(shown, expected[row - 1]) << "row " << row << "\n" << s.Text();
-  }
+  for (int row = 1; row <= 25; ++row)
+    EXPECT_EQ(Trimmed(s.Row(row)), expected[row - 1]) << "row " << row << "\n" << s.Text();
   // The scale is green on black; each row field lies on its block's bottom line from column
   // 16, one character under each byte's digits, with a blank for length 1.
   for (int row : {9, 10, 11, 13, 14, 15, 17, 18, 19, 21, 22, 23}) {
@@ -204,27 +187,20 @@ TEST(KivtunerEscapeFilter, Layout) {
 }
 
 TEST(KivtunerEscapeFilter, EveryFieldHasItsHelpScreen) {
-  ScratchDir dir;
-  InstallProgramFiles(dir);
+  ProgramDir dir;
   NewConfig(dir);
   ExpectHelpOnEveryField(dir, kEscapeFilterPick, 7, "Printer Escape Sequence");
 }
 
 TEST(KivtunerEscapeFilter, AltAShowsTheAsciiChartAndComesBackToTheForm) {
-  ScratchDir dir;
-  InstallProgramFiles(dir);
+  ProgramDir dir;
   StartOn(dir, NewConfig(dir), kEscapeFilterPick);
-  RunKiv(dir, "{Enter}{Tab}{Alt-A}");
-  EXPECT_EQ(Kept().Row(1).find("Printer Escape Sequence"), std::string::npos) << Kept().Text();
-  EXPECT_NE(Kept().Text().find("ASCII"), std::string::npos) << Kept().Text();
-  RunKiv(dir, "{Enter}{Tab}{Alt-A} ");
-  EXPECT_NE(Kept().Row(1).find("Printer Escape Sequence"), std::string::npos) << Kept().Text();
-  EXPECT_EQ(Kept().BgAt(16, 5), 1) << "the start field is current again";
+  // The start field.
+  ExpectAsciiChartAndBack(dir, "Printer Escape Sequence", 16, 5);
 }
 
 TEST(KivtunerEscapeFilter, RowFieldsSetTheLengthsOfTheBytesUnderWhichTheyAreTyped) {
-  ScratchDir dir;
-  InstallProgramFiles(dir);
+  ProgramDir dir;
   ViewerConfigRecord start = NewConfig(dir);
   start.PESName = "Test";
   for (uint8_t& length : start.PESSufLn) length = 1;
@@ -247,13 +223,11 @@ TEST(KivtunerEscapeFilter, RowFieldsSetTheLengthsOfTheBytesUnderWhichTheyAreType
   expected.PESSufLn[2] = 2;
   expected.PESSufLn[63] = 0;
   expected.PESSufLn[66] = 0;
-  ViewerConfigRecord saved = ReadConfig(dir);
-  EXPECT_TRUE(SameBytes(saved, expected)) << Differences(saved, expected);
+  EXPECT_TRUE(SavedAs(dir, expected));
 }
 
 TEST(KivtunerEscapeFilter, AcceptingUnchangedGivesBackTheDefinitionWithItsNameUpperCased) {
-  ScratchDir dir;
-  InstallProgramFiles(dir);
+  ProgramDir dir;
   const ViewerConfigRecord fresh = NewConfig(dir);
   for (const ViewerConfigRecord& start : {fresh, WithOwnDefinition(fresh)}) {
     StartOn(dir, start, kEscapeFilterPick);
@@ -262,14 +236,12 @@ TEST(KivtunerEscapeFilter, AcceptingUnchangedGivesBackTheDefinitionWithItsNameUp
     ViewerConfigRecord expected = start;
     expected.LastMainPick = kEscapeFilterPick;
     expected.PESName = UpperText(start.PESName.str());
-    ViewerConfigRecord saved = ReadConfig(dir);
-    EXPECT_TRUE(SameBytes(saved, expected)) << Differences(saved, expected);
+    EXPECT_TRUE(SavedAs(dir, expected));
   }
 }
 
 TEST(KivtunerEscapeFilter, AcceptingAnUpperCaseDefinitionUnchangedKeepsTheFileAsItWas) {
-  ScratchDir dir;
-  InstallProgramFiles(dir);
+  ProgramDir dir;
   ViewerConfigRecord start = NewConfig(dir);
   start.LastMainPick = kEscapeFilterPick;
   start.PESName = "LASER";
@@ -280,13 +252,11 @@ TEST(KivtunerEscapeFilter, AcceptingAnUpperCaseDefinitionUnchangedKeepsTheFileAs
   WriteConfig(dir, start);
   headless::RunResult result = RunKiv(dir, "{Enter}{F10}{Esc}");
   EXPECT_FALSE(result.scriptUsedUp) << "no save question\n" << Kept().Text();
-  ViewerConfigRecord saved = ReadConfig(dir);
-  EXPECT_TRUE(SameBytes(saved, start)) << Differences(saved, start);
+  EXPECT_TRUE(SavedAs(dir, start));
 }
 
 TEST(KivtunerEscapeFilter, TerminatorsAsTyped) {
-  ScratchDir dir;
-  InstallProgramFiles(dir);
+  ProgramDir dir;
   const ViewerConfigRecord start = NewConfig(dir);
   const struct {
     const char* typed;
@@ -318,8 +288,7 @@ TEST(KivtunerEscapeFilter, TerminatorsAsTyped) {
 }
 
 TEST(KivtunerEscapeFilter, AStartCharacterOutsideAByteIsWarnedAboutAndEscAssumed) {
-  ScratchDir dir;
-  InstallProgramFiles(dir);
+  ProgramDir dir;
   ViewerConfigRecord start = NewConfig(dir);
   start.PRTESC = 28;
   StartOn(dir, start, kEscapeFilterPick);
@@ -336,8 +305,7 @@ TEST(KivtunerEscapeFilter, AStartCharacterOutsideAByteIsWarnedAboutAndEscAssumed
 }
 
 TEST(KivtunerEscapeFilter, APrinterDefinitionFileIsLoadedFromTheProgramDirectory) {
-  ScratchDir dir;
-  InstallProgramFiles(dir);
+  ProgramDir dir;
   const ViewerConfigRecord fresh = NewConfig(dir);
   StartOn(dir, WithOwnDefinition(fresh), kEscapeFilterPick);
   RunKiv(dir, "{Enter}epson.prt{F10}");
@@ -359,8 +327,7 @@ TEST(KivtunerEscapeFilter, APrinterDefinitionFileIsLoadedFromTheProgramDirectory
 }
 
 TEST(KivtunerEscapeFilter, AMissingDefinitionFileIsReportedWithItsPathAndChangesNothing) {
-  ScratchDir dir;
-  InstallProgramFiles(dir);
+  ProgramDir dir;
   const ViewerConfigRecord start = WithOwnDefinition(NewConfig(dir));
   StartOn(dir, start, kEscapeFilterPick);
   RunKiv(dir, "{Enter}hp.prt{F10}");
@@ -373,15 +340,13 @@ TEST(KivtunerEscapeFilter, AMissingDefinitionFileIsReportedWithItsPathAndChanges
 
   headless::RunResult result = RunKiv(dir, "{Enter}hp.prt{F10}{Wait 1000} {Esc}");
   EXPECT_FALSE(result.scriptUsedUp) << "nothing changed, so no save question";
-  ViewerConfigRecord saved = ReadConfig(dir);
   ViewerConfigRecord expected = start;
   expected.LastMainPick = kEscapeFilterPick;
-  EXPECT_TRUE(SameBytes(saved, expected)) << Differences(saved, expected);
+  EXPECT_TRUE(SavedAs(dir, expected));
 }
 
 TEST(KivtunerEscapeFilter, AnEmptyNameLoadsTheEpsonFxDefaults) {
-  ScratchDir dir;
-  InstallProgramFiles(dir);
+  ProgramDir dir;
   const ViewerConfigRecord fresh = NewConfig(dir);
   StartOn(dir, WithOwnDefinition(fresh), kEscapeFilterPick);
   RunKiv(dir, "{Enter}{Alt-D}{F10}");
@@ -391,13 +356,11 @@ TEST(KivtunerEscapeFilter, AnEmptyNameLoadsTheEpsonFxDefaults) {
   RunKiv(dir, "{Enter}{Alt-D}{F10}{Wait 1000} {Esc}Y");
   ViewerConfigRecord expected = fresh;
   expected.LastMainPick = kEscapeFilterPick;
-  ViewerConfigRecord saved = ReadConfig(dir);
-  EXPECT_TRUE(SameBytes(saved, expected)) << Differences(saved, expected);
+  EXPECT_TRUE(SavedAs(dir, expected));
 }
 
 TEST(KivtunerEscapeFilter, TheNameFieldTakesNoDigitsOrPathCharacters) {
-  ScratchDir dir;
-  InstallProgramFiles(dir);
+  ProgramDir dir;
   StartOn(dir, NewConfig(dir), kEscapeFilterPick);
   // A refused key beeps and throws away what was typed ahead, so each key comes on its own.
   RunKiv(dir, "{Enter}a{Wait 500}1{Wait 500}\\{Wait 500}/{Wait 500},.:; b");

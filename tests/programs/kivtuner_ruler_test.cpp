@@ -11,23 +11,10 @@ namespace {
 
 using namespace kivscreens_test;
 
-std::string Trimmed(std::string row) {
-  while (!row.empty() && row.back() == ' ') row.pop_back();
-  return row;
-}
-
-// n copies of a UTF-8 piece, for rows of box lines.
-std::string Line(int n, const char* piece) {
-  std::string line;
-  for (int i = 0; i < n; ++i) line += piece;
-  return line;
-}
-
 // ---- Ruler and Textify Filter ----
 
 TEST(KivtunerRuler, Layout) {
-  ScratchDir dir;
-  InstallProgramFiles(dir);
+  ProgramDir dir;
   StartOn(dir, NewConfig(dir), kRulerPick);
   headless::RunResult result = RunKiv(dir, "{Enter}");
   ASSERT_TRUE(result.scriptUsedUp);
@@ -94,8 +81,7 @@ TEST(KivtunerRuler, Layout) {
 }
 
 TEST(KivtunerRuler, EveryFieldHasItsHelpScreen) {
-  ScratchDir dir;
-  InstallProgramFiles(dir);
+  ProgramDir dir;
   NewConfig(dir);
   ExpectHelpOnEveryField(dir, kRulerPick, 7, "Ruler and Textify Filter");
 }
@@ -107,8 +93,7 @@ std::string LetteredRuler() {
 }
 
 TEST(KivtunerRuler, RestoreInThePiece1BringsBackTheDefaultRuler) {
-  ScratchDir dir;
-  InstallProgramFiles(dir);
+  ProgramDir dir;
   const ViewerConfigRecord fresh = NewConfig(dir);
   ViewerConfigRecord start = fresh;
   start.Ruler = LetteredRuler();
@@ -127,8 +112,7 @@ TEST(KivtunerRuler, RestoreInThePiece1BringsBackTheDefaultRuler) {
 }
 
 TEST(KivtunerRuler, EveryPieceKeepsItsColumnsSoTheRulerHas255Characters) {
-  ScratchDir dir;
-  InstallProgramFiles(dir);
+  ProgramDir dir;
   ViewerConfigRecord start = NewConfig(dir);
   start.Ruler = LetteredRuler();
   StartOn(dir, start, kRulerPick);
@@ -150,8 +134,7 @@ TEST(KivtunerRuler, EveryPieceKeepsItsColumnsSoTheRulerHas255Characters) {
 }
 
 TEST(KivtunerRuler, TextifyFilterIsEnglishOnlyForEAndInternationalOtherwise) {
-  ScratchDir dir;
-  InstallProgramFiles(dir);
+  ProgramDir dir;
   ViewerConfigRecord start = NewConfig(dir);
   const struct {
     uint8_t before;
@@ -175,8 +158,7 @@ TEST(KivtunerRuler, TextifyFilterIsEnglishOnlyForEAndInternationalOtherwise) {
 // ---- Bottom Line and End of File Setup ----
 
 TEST(KivtunerBottomLine, Layout) {
-  ScratchDir dir;
-  InstallProgramFiles(dir);
+  ProgramDir dir;
   StartOn(dir, NewConfig(dir), kBottomLinePick);
   headless::RunResult result = RunKiv(dir, "{Enter}");
   ASSERT_TRUE(result.scriptUsedUp);
@@ -241,20 +223,14 @@ TEST(KivtunerBottomLine, Layout) {
 }
 
 TEST(KivtunerBottomLine, EveryFieldHasItsHelpScreenAndAltAShowsTheAsciiChart) {
-  ScratchDir dir;
-  InstallProgramFiles(dir);
+  ProgramDir dir;
   NewConfig(dir);
   ExpectHelpOnEveryField(dir, kBottomLinePick, 10, "Bottom Line and End of File Setup");
-  RunKiv(dir, "{Enter}{Tab}{Alt-A}");
-  EXPECT_EQ(Kept().Row(1).find("Bottom Line"), std::string::npos) << Kept().Text();
-  RunKiv(dir, "{Enter}{Tab}{Alt-A} ");
-  EXPECT_NE(Kept().Row(1).find("Bottom Line"), std::string::npos) << Kept().Text();
-  EXPECT_EQ(Kept().BgAt(27, 9), 1) << "the same field is current again";
+  ExpectAsciiChartAndBack(dir, "Bottom Line", 27, 9);
 }
 
 TEST(KivtunerBottomLine, AltTTranslatesOnTheSpotAndReopensOnTheSameField) {
-  ScratchDir dir;
-  InstallProgramFiles(dir);
+  ProgramDir dir;
   ViewerConfigRecord start = NewConfig(dir);
   StartOn(dir, start, kBottomLinePick);
   // Stop scrolling set to Y first: Alt-T shows the record's N again. Then {27} over the start
@@ -279,13 +255,11 @@ TEST(KivtunerBottomLine, AltTTranslatesOnTheSpotAndReopensOnTheSameField) {
   expected.LastMainPick = kBottomLinePick;
   expected.BLMID = SubText(templ, 1, 40) + '\x1b' + SubText(templ, 45, 80);
   expected.BLEND = "x" + SubText(start.BLEND.str(), 2, 80);
-  ViewerConfigRecord saved = ReadConfig(dir);
-  EXPECT_TRUE(SameBytes(saved, expected)) << Differences(saved, expected);
+  EXPECT_TRUE(SavedAs(dir, expected));
 }
 
 TEST(KivtunerBottomLine, PartsJoinAsTheyAreAndAreCutAt80) {
-  ScratchDir dir;
-  InstallProgramFiles(dir);
+  ProgramDir dir;
   ViewerConfigRecord start = NewConfig(dir);
   StartOn(dir, start, kBottomLinePick);
   RunKiv(dir, "{Enter}{Alt-D}" + Copies(50, 'a') + "{Tab}{Alt-D}" + Copies(50, 'b') +
@@ -296,8 +270,7 @@ TEST(KivtunerBottomLine, PartsJoinAsTheyAreAndAreCutAt80) {
 }
 
 TEST(KivtunerBottomLine, RestoreInPart1OfTheTopLineRestoresEveryLineAndTheMarker) {
-  ScratchDir dir;
-  InstallProgramFiles(dir);
+  ProgramDir dir;
   const ViewerConfigRecord fresh = NewConfig(dir);
   ViewerConfigRecord start = fresh;
   start.BLTOP = Copies(80, 't');
@@ -311,8 +284,7 @@ TEST(KivtunerBottomLine, RestoreInPart1OfTheTopLineRestoresEveryLineAndTheMarker
   ViewerConfigRecord expected = fresh;
   expected.LastMainPick = kBottomLinePick;
   expected.STOPBT = 1;
-  ViewerConfigRecord saved = ReadConfig(dir);
-  EXPECT_TRUE(SameBytes(saved, expected)) << Differences(saved, expected);
+  EXPECT_TRUE(SavedAs(dir, expected));
 
   // In any other part the word is text.
   StartOn(dir, start, kBottomLinePick);
@@ -322,8 +294,7 @@ TEST(KivtunerBottomLine, RestoreInPart1OfTheTopLineRestoresEveryLineAndTheMarker
 }
 
 TEST(KivtunerBottomLine, TheMarkerIsTranslatedAndABadGroupWarnedAboutAndKept) {
-  ScratchDir dir;
-  InstallProgramFiles(dir);
+  ProgramDir dir;
   StartOn(dir, NewConfig(dir), kBottomLinePick);
   // The marker is field 9: two fields back from the first.
   const std::string keys = "{Enter}{Shift-Tab}{Shift-Tab}{Alt-D}{{}42}END{{}x}{F10}";
@@ -335,8 +306,7 @@ TEST(KivtunerBottomLine, TheMarkerIsTranslatedAndABadGroupWarnedAboutAndKept) {
 }
 
 TEST(KivtunerBottomLine, StopScrollingIsYesOnlyForY) {
-  ScratchDir dir;
-  InstallProgramFiles(dir);
+  ProgramDir dir;
   ViewerConfigRecord start = NewConfig(dir);
   const struct {
     uint8_t before;
@@ -352,8 +322,7 @@ TEST(KivtunerBottomLine, StopScrollingIsYesOnlyForY) {
 }
 
 TEST(KivtunerBottomLine, NothingReachesTheRecordBeforeF10) {
-  ScratchDir dir;
-  InstallProgramFiles(dir);
+  ProgramDir dir;
   ViewerConfigRecord start = NewConfig(dir);
   start.LastMainPick = kBottomLinePick;
   start.EOFMRK.data[19] = 'z';  // behind the text: kept as read
@@ -367,8 +336,7 @@ TEST(KivtunerBottomLine, NothingReachesTheRecordBeforeF10) {
     WriteConfig(dir, start);
     headless::RunResult result = RunKiv(dir, script);
     EXPECT_FALSE(result.scriptUsedUp) << script << "\n" << Kept().Text();
-    ViewerConfigRecord saved = ReadConfig(dir);
-    EXPECT_TRUE(SameBytes(saved, start)) << script << Differences(saved, start);
+    EXPECT_TRUE(SavedAs(dir, start)) << script;
   }
 }
 

@@ -95,6 +95,12 @@ inline void KeepScreen() {
   s.cursorRow = headless::CursorRow();
 }
 
+// A scratch directory that is also the program's directory, with its files beside it.
+class ProgramDir : public ScratchDir {
+ public:
+  ProgramDir() { InstallProgramFiles(*this); }
+};
+
 // KIVTUNER, keeping the screen when the run ends before the program does (the end of the
 // script); the end itself goes on as it would.
 inline void RunKivtunerKeepingTheScreen() {
@@ -160,6 +166,14 @@ inline bool SameBytes(const ViewerConfigRecord& a, const ViewerConfigRecord& b) 
   return std::memcmp(ConfigBytes(a), ConfigBytes(b), kViewerConfigSize) == 0;
 }
 
+// KIV.CFG in dir holds expected byte for byte; else the offsets where it differs.
+inline ::testing::AssertionResult SavedAs(const ScratchDir& dir,
+                                          const ViewerConfigRecord& expected) {
+  const ViewerConfigRecord saved = ReadConfig(dir);
+  if (SameBytes(saved, expected)) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << Differences(saved, expected);
+}
+
 // F1 in each field of the screen of pick shows a help screen of the library in place of the
 // form: the field's help code names a screen there.
 inline void ExpectHelpOnEveryField(const ScratchDir& dir, int pick, int fields,
@@ -176,9 +190,35 @@ inline void ExpectHelpOnEveryField(const ScratchDir& dir, int pick, int fields,
   }
 }
 
+// In the screen that Enter opens from the main menu, Alt-A in the second field shows the ASCII
+// chart in place of the form (titled title); a key brings the form back with the field at col,
+// row current again.
+inline void ExpectAsciiChartAndBack(const ScratchDir& dir, const std::string& title, int col,
+                                    int row) {
+  RunKiv(dir, "{Enter}{Tab}{Alt-A}");
+  EXPECT_EQ(Kept().Row(1).find(title), std::string::npos) << Kept().Text();
+  EXPECT_NE(Kept().Text().find("ASCII"), std::string::npos) << Kept().Text();
+  RunKiv(dir, "{Enter}{Tab}{Alt-A} ");
+  EXPECT_NE(Kept().Row(1).find(title), std::string::npos) << Kept().Text();
+  EXPECT_EQ(Kept().BgAt(col, row), 1) << "the same field is current again";
+}
+
 // A text of n copies of ch.
 inline std::string Copies(int n, char ch) {
   return std::string(static_cast<size_t>(n), ch);
+}
+
+// n copies of a UTF-8 piece, for rows of box lines.
+inline std::string Line(int n, const char* piece) {
+  std::string line;
+  for (int i = 0; i < n; ++i) line += piece;
+  return line;
+}
+
+// A row without its trailing blanks.
+inline std::string Trimmed(std::string row) {
+  while (!row.empty() && row.back() == ' ') row.pop_back();
+  return row;
 }
 
 }  // namespace kivscreens_test

@@ -198,7 +198,8 @@ TEST(RadixerPause, OptionAnywhereInTheValueText) {
   }
 }
 
-// Without a terminal the pause returns at once; on a terminal it takes one key.
+// Without a terminal the pause returns at once; on a terminal it takes one key, pressed once it
+// has begun: a key typed before it (at the start of the run) is thrown away.
 TEST(RadixerPause, WaitsForAKeyOnlyOnATerminal) {
   headless::RunResult piped = RunRadixerWith({"A", "/P"});
   EXPECT_FALSE(piped.scriptUsedUp);
@@ -211,10 +212,29 @@ TEST(RadixerPause, WaitsForAKeyOnlyOnATerminal) {
   EXPECT_EQ(waiting.waitedIn, "LineWaitKey");
 
   terminal.script = headless::Script(" ");
+  headless::RunResult typedAhead = RunRadixerWith({"A", "/P"}, terminal);
+  EXPECT_TRUE(typedAhead.scriptUsedUp);
+  EXPECT_EQ(typedAhead.waitedIn, "LineWaitKey");
+
+  terminal.script = headless::Script("x{Wait 1} ");
   headless::RunResult pressed = RunRadixerWith({"A", "/P"}, terminal);
   EXPECT_FALSE(pressed.scriptUsedUp);
   EXPECT_EQ(pressed.exitCode, 0);
   EXPECT_EQ(Painted(pressed.lineOutput).text, "\nA = #65 $41\n\nPress spacebar to continue ... \n");
+}
+
+// Standard output that refuses the line ends the run with the DOS code of the refusal, and
+// the one report goes to standard error.
+TEST(RadixerOutput, ARefusedWriteIsNoSuccess) {
+  headless::Options refusing;
+  refusing.lineOutFailure = 101;
+  for (const std::vector<std::string>& params :
+       std::vector<std::vector<std::string>>{{"#123"}, {"XYZ"}, {"/?"}, {"A", "/P"}}) {
+    const headless::RunResult result = RunRadixerWith(params, refusing);
+    EXPECT_EQ(result.exitCode, 101) << Joined(params);
+    EXPECT_EQ(result.errorOutput, "Runtime error 101.\n") << Joined(params);
+    EXPECT_FALSE(result.scriptUsedUp) << Joined(params);
+  }
 }
 
 // The help block as it reaches a pipe.
@@ -291,7 +311,7 @@ TEST(RadixerHelp, OptionsAloneOrNoValueGiveTheHelpBlock) {
 TEST(RadixerHelp, PauseOptionInTheFirstArgumentGivesHelpAndPause) {
   headless::Options terminal;
   terminal.lineTerminal = true;
-  terminal.script = headless::Script("x");
+  terminal.script = headless::Script("{Wait 1}x");
   for (const std::string first : {"/P", "/p", "#123/P"}) {
     headless::RunResult result = RunRadixerWith({first}, terminal);
     EXPECT_EQ(result.exitCode, 255) << first;
@@ -328,7 +348,7 @@ TEST(RadixerColours, ResultErrorAndPromptOnColourAndMonochrome) {
       headless::Options terminal;
       terminal.lineTerminal = true;
       terminal.startMode = mode;
-      terminal.script = headless::Script(" ");
+      terminal.script = headless::Script("{Wait 1} ");
       const PaintedText painted = Painted(RunRadixerWith(span.params, terminal).lineOutput);
       EXPECT_EQ(AttrOf(painted, span.text), mode == 3 ? span.colour : span.mono)
           << "mode " << mode << " " << Joined(span.params) << " " << span.text;
@@ -378,7 +398,7 @@ TEST(RadixerColours, NoColorWritesNoEscapeSequence) {
   headless::Options terminal;
   terminal.lineTerminal = true;
   terminal.env = {{"NO_COLOR", "1"}};
-  terminal.script = headless::Script(" ");
+  terminal.script = headless::Script("{Wait 1} ");
   for (const std::vector<std::string>& params :
        std::vector<std::vector<std::string>>{{"#123"}, {"XYZ"}, {"/?"}, {"A", "/P"}}) {
     const headless::RunResult result = RunRadixerWith(params, terminal);
@@ -395,15 +415,17 @@ struct Piped {
 };
 
 // Runs build/bin/radixer with its arguments quoted for the shell, standard input from
-// /dev/null, in a new session so that no controlling terminal can be waited on.
-Piped RunBinary(const std::vector<std::string>& args, const std::string& env = "") {
+// /dev/null, in a new session so that no controlling terminal can be waited on; redirect is
+// appended to the command as it is.
+Piped RunBinary(const std::vector<std::string>& args, const std::string& env = "",
+                const std::string& redirect = "") {
   std::string command = env + " setsid -w " TEST_BINARY_DIR "/bin/radixer";
   for (const auto& a : args) {
     std::string quoted = "'";
     for (char c : a) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
     command += " " + quoted + "'";
   }
-  command += " </dev/null";
+  command += " </dev/null" + redirect;
   Piped piped;
   FILE* pipe = popen(command.c_str(), "r");
   if (pipe == nullptr) return piped;
@@ -430,12 +452,36 @@ TEST(RadixerBinary, PipedOutputIsTheExactLine) {
       {{"#0"}, "", "\n#0 = $0\n", 0},
       {{"\xC3\xA9"}, "", "\n\xC3\xA9 = #130 $82\n", 0},  // UTF-8 in and out, code page 437 inside
       {{"XYZ"}, "", "\nInvalid value to convert:  <XYZ>\n", 255},
+      // A character code page 437 lacks is not dropped from the value.
+      {{"A\u20AC"}, "", "\nInvalid value to convert:  <A?>\n", 255},
       {{"#123", "/P"}, "", "\n#123 = $7B\n\nPress spacebar to continue ... \n", 0},
   };
   for (const BinaryCase& c : cases) {
     const Piped piped = RunBinary(c.args, c.env);
     EXPECT_EQ(piped.out, c.out) << Joined(c.args);
     EXPECT_EQ(piped.exitCode, c.exitCode) << Joined(c.args);
+  }
+}
+
+// Standard output on a full disk or closed: the exit code of the refusal, its report on
+// standard error (here the pipe), nothing else.
+TEST(RadixerBinary, AFailedWriteOfStandardOutputIsReported) {
+  struct FailCase {
+    std::vector<std::string> args;
+    std::string redirect;
+    std::string err;
+    int exitCode;
+  };
+  const std::vector<FailCase> cases = {
+      {{"#123"}, " 2>&1 >/dev/full", "Runtime error 101.\n", 101},
+      {{"/?"}, " 2>&1 >/dev/full", "Runtime error 101.\n", 101},
+      {{"#123", "/P"}, " 2>&1 >/dev/full", "Runtime error 101.\n", 101},
+      {{"#123"}, " 2>&1 >&-", "Runtime error 6.\n", 6},
+  };
+  for (const FailCase& c : cases) {
+    const Piped piped = RunBinary(c.args, "", c.redirect);
+    EXPECT_EQ(piped.out, c.err) << Joined(c.args) << c.redirect;
+    EXPECT_EQ(piped.exitCode, c.exitCode) << Joined(c.args) << c.redirect;
   }
 }
 

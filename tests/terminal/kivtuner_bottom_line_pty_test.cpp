@@ -1,7 +1,6 @@
 // KIVTUNER's bottom-line screen as a user meets it: the real binary in a pseudo-terminal, read
 // back through a terminal emulator, from the main menu to the KIV.CFG it writes.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <filesystem>
 #include <fstream>
@@ -13,6 +12,7 @@
 
 namespace {
 
+using ptytest::ExitCode;
 using ptytest::PtyScreen;
 
 constexpr size_t kConfigSize = 1693;
@@ -47,10 +47,6 @@ void StartIn(PtyScreen& pty, const WorkDir& dir) {
   std::filesystem::current_path(dir.path);
   pty.Start({ptytest::BinPath("kivtuner")}, ptytest::TermEnv("xterm-256color"));
   std::filesystem::current_path(before);
-}
-
-int ExitCode(int status) {
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 const char* const kEsc = "\x1b";

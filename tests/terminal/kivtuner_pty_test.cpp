@@ -17,6 +17,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using ptytest::ExitCode;
 using ptytest::PtyScreen;
 
 const char* const kDown = "\x1b[B";
@@ -48,10 +49,6 @@ struct Install {
 
 bool Built() {
   return fs::exists(ptytest::BinPath("kivtuner")) && fs::exists(ptytest::BinPath("KIVTUNER.MVI"));
-}
-
-int ExitCode(int status) {
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 TEST(KivtunerMainPty, ChangesASettingAndSavesItWhenAsked) {

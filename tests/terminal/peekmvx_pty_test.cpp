@@ -1,7 +1,6 @@
 // PEEKMVX as a user meets it: the real binary in a pseudo-terminal, read back through a
 // terminal emulator.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -14,6 +13,7 @@
 
 namespace {
 
+using ptytest::ExitCode;
 using ptytest::PtyScreen;
 
 // A working directory holding the demo library, removed afterwards.
@@ -45,10 +45,6 @@ void StartIn(PtyScreen& pty, const DemoDir& dir, std::vector<std::string> args,
   std::filesystem::current_path(dir.path);
   pty.Start(args, ptytest::TermEnv("xterm-256color", "C.UTF-8", extraEnv));
   std::filesystem::current_path(before);
-}
-
-int ExitCode(int status) {
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 TEST(PeekmvxPty, ShowsTheScreenFullScreenAndLeavesTheTerminalAsItWas) {
@@ -128,6 +124,8 @@ TEST(PeekmvxPty, AMissingLibraryGivesTheOpenNoticeThen255) {
   PtyScreen pty;
   StartIn(pty, dir, {"nolib", "MAIN"}, {"NullDir=1"});
   ASSERT_TRUE(pty.WaitForText("Can not open NOLIB.MVI")) << pty.Text();
+  // The notice arrives in pieces: its last line comes after the file's name.
+  pty.WaitForText("Press spacebar to continue");
   EXPECT_NE(pty.Text().find("File not found"), std::string::npos);
   EXPECT_NE(pty.Text().find("Press spacebar to continue"), std::string::npos);
   EXPECT_EQ(pty.WaitExit(300), -1) << "the notice waits for a key";

@@ -4,6 +4,7 @@
 
 #include <sys/resource.h>
 #include <sys/types.h>
+#include <sys/wait.h>
 
 #include <functional>
 #include <string>
@@ -90,6 +91,11 @@ class PtyScreen {
 // /dev/null, standard output captured. Returns the wait status (-1 after timeoutMs).
 int RunWithoutTerminal(const std::vector<std::string>& argv, const std::vector<std::string>& env,
                        std::string& output, int timeoutMs = 10000);
+
+// The exit code in a wait status, or -1 when the program did not end by itself.
+inline int ExitCode(int status) {
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
 
 // Where the build put the binaries.
 std::string BinPath(const std::string& name);

@@ -161,12 +161,25 @@ class HeadlessBackend : public pc::Backend {
             static_cast<int>(s % 60)};
   }
 
-  void LineOut(const std::string& utf8) override { State.result.lineOutput += utf8; }
+  int LineOut(const std::string& utf8) override {
+    if (State.options.lineOutFailure != pc::kDosOk) return State.options.lineOutFailure;
+    State.result.lineOutput += utf8;
+    return pc::kDosOk;
+  }
   bool HasTerminal() override { return State.options.terminal; }
   void ErrorOut(const std::string& utf8) override { State.result.errorOutput += utf8; }
   bool LineIsTerminal() override { return State.options.lineTerminal; }
   void LineWaitKey() override {
-    if (State.options.lineTerminal) TakeKey("LineWaitKey");
+    if (!State.options.lineTerminal) return;
+    // What was typed before the wait began is dropped, as the terminal drops unread input.
+    while (!ScriptEnded() && Head().at <= State.clock) {
+      if (IsMouseStep(Head())) {
+        ApplyMouseStep(Head());
+      } else {
+        ++State.next;
+      }
+    }
+    TakeKey("LineWaitKey");
   }
 
   void Finish(int) override {

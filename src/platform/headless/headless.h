@@ -17,6 +17,11 @@ namespace headless {
 //
 // The virtual clock moves only by Delay, by a key test with nothing waiting (a few ms), and
 // by a read that waits for a key's time.
+//
+// A line-mode wait for a key (pc::LineWaitKey) first drops every step whose time has come (at
+// or before the clock when the wait begins): keys typed ahead, which a terminal throws away
+// there. The key that ends such a wait comes later, as with "{Wait 1} " for a program that
+// reaches its wait at time 0.
 struct ScriptStep {
   enum Kind { Key, MouseMove, MouseButtons } kind = Key;
   uint16_t key = 0;  // scan * 256 + character, as the BIOS delivers it
@@ -47,7 +52,7 @@ struct RunResult {
   // Where it waited: "KeyWaiting", "ReadKey", "LineWaitKey" or "MouseGetState" (a program
   // that reads only the mouse, as with a button held to the end of the script).
   std::string waitedIn;
-  std::string lineOutput;  // what line mode wrote to "standard output"
+  std::string lineOutput;   // what line mode wrote to "standard output"
   std::string errorOutput;  // what pc::ErrorLine wrote to "standard error" (UTF-8)
   // What the terminal would print after a run that did not end in line mode: the screen's
   // rows without empty rows at both ends and without trailing blanks, each ended by "\n".
@@ -64,6 +69,7 @@ struct Options {
   int rows = 25;              // rows the display holds: 25, 43 or 50
   bool mouse = false;         // a mouse driver is installed
   bool lineTerminal = false;  // line mode: pretend standard output is a terminal
+  int lineOutFailure = 0;     // line mode: the DOS code every write to standard output fails with
   bool terminal = true;       // pc::HasTerminal: a terminal for the full screen is there
   std::vector<ScriptStep> script;
 };

@@ -1,7 +1,9 @@
 // The entry of the programs on a terminal: the process's parameters, environment, program
 // file and directory handed to one run on the terminal back-end.
+#include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <clocale>
 #include <cstring>
 #include <exception>
@@ -19,20 +21,15 @@ namespace pc {
 
 namespace {
 
-// A parameter in code page 437: UTF-8 when it is valid UTF-8, else ISO 8859-1 bytes.
-std::string ParamToCp437(const char* arg) {
-  const std::string text(arg);
-  size_t pos = 0;
-  char32_t cp = 0;
-  bool utf8 = true;
-  while (pos < text.size() && utf8) utf8 = Utf8Next(text, pos, cp);
-  if (utf8) return Utf8ToCp437(text);
-  std::string out;
-  for (unsigned char c : text) {
-    const int byte = Cp437FromCodePoint(c);
-    if (byte >= 0) out += static_cast<char>(byte);
+// A standard descriptor the process was started without is held by /dev/null, opened so that
+// the use it is for fails as on the closed one: otherwise the next file opened (the terminal,
+// a configuration file) would take its number and receive what goes to standard output.
+void HoldClosedStandardDescriptors() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    const int held = open("/dev/null", (fd == 0 ? O_WRONLY : O_RDONLY) | O_CLOEXEC);
+    if (held >= 0 && held != fd) close(held);
   }
-  return out;
 }
 
 std::string ReadLink(const char* path) {
@@ -53,10 +50,11 @@ std::string WorkingDir() {
 }  // namespace
 
 int RunOnTerminal(int argc, char** argv, void (*program)()) {
+  HoldClosedStandardDescriptors();
   // The locale says whether the terminal speaks UTF-8; only its character type is taken.
   std::setlocale(LC_CTYPE, "");
   RunSetup setup;
-  for (int i = 1; i < argc; ++i) setup.params.push_back(ParamToCp437(argv[i]));
+  for (int i = 1; i < argc; ++i) setup.params.push_back(ArgToCp437(argv[i]));
   for (char** e = environ; e != nullptr && *e != nullptr; ++e) {
     const char* eq = std::strchr(*e, '=');
     if (eq == nullptr) continue;

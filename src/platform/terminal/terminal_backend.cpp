@@ -3,6 +3,7 @@
 #include "platform/terminal/terminal_backend.h"
 
 #include <poll.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -272,8 +273,9 @@ uint32_t TerminalBackend::Ticks() {
   return static_cast<uint32_t>(MsSince(start_));
 }
 
-void TerminalBackend::LineOut(const std::string& utf8) {
-  WriteAll(1, !info_.utf8 && isatty(1) ? Utf8ToAscii(utf8) : utf8);
+int TerminalBackend::LineOut(const std::string& utf8) {
+  if (WriteAll(1, !info_.utf8 && isatty(1) ? Utf8ToAscii(utf8) : utf8)) return kDosOk;
+  return DosCodeOfErrno(errno);
 }
 
 bool TerminalBackend::LineIsTerminal() {
@@ -281,16 +283,18 @@ bool TerminalBackend::LineIsTerminal() {
 }
 
 void TerminalBackend::LineWaitKey() {
+  // Keys typed before the wait do not end it: those already read and those the terminal
+  // still holds are thrown away first.
+  keys_.clear();
   if (ScreenIsOpen()) {
+    tcflush(TtyFd(), TCIFLUSH);
+    decoder_ = KeyDecoder(info_.utf8);
     ReadKey();
-    return;
-  }
-  if (!keys_.empty()) {
-    keys_.pop_front();
     return;
   }
   if (!TtyOpen() || inputLost_) return;
   TtyEnterRaw();
+  tcflush(TtyFd(), TCIFLUSH);
   // One key, with the rest of its sequence; the settings go back at once.
   KeyDecoder decoder(info_.utf8);
   std::vector<TermInput> inputs;

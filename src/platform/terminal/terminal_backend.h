@@ -33,7 +33,7 @@ class TerminalBackend final : public Backend {
   uint32_t Ticks() override;
   void Bell() override;
 
-  void LineOut(const std::string& utf8) override;
+  int LineOut(const std::string& utf8) override;
   bool LineIsTerminal() override;
   void LineWaitKey() override;
 

@@ -3,6 +3,7 @@
 #include "platform/terminal/tty.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -221,8 +222,23 @@ bool TtySize(int& rows, int& cols) {
   return true;
 }
 
-void WriteAll(int fd, const std::string& text) {
-  RawWrite(fd, text.data(), text.size());
+bool WriteAll(int fd, const std::string& text) {
+  const char* data = text.data();
+  size_t length = text.size();
+  while (length > 0) {
+    const ssize_t n = write(fd, data, length);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      pollfd ready = {fd, POLLOUT, 0};
+      if (poll(&ready, 1, -1) < 0 && errno != EINTR) return false;
+      continue;
+    }
+    if (n == 0) errno = EIO;  // nothing taken, and nothing said why
+    if (n <= 0) return false;
+    data += n;
+    length -= static_cast<size_t>(n);
+  }
+  return true;
 }
 
 }  // namespace pc::terminal

@@ -34,7 +34,8 @@ void TtyClearWake();
 // The terminal's size in cells; false without a terminal.
 bool TtySize(int& rows, int& cols);
 
-// Writes all of text to a descriptor, retrying after interruptions.
-void WriteAll(int fd, const std::string& text);
+// Writes all of text to a descriptor, retrying after interruptions and waiting while a
+// non-blocking descriptor is full. False, with errno set, when the descriptor refuses it.
+bool WriteAll(int fd, const std::string& text);
 
 }  // namespace pc::terminal

@@ -118,11 +118,93 @@ TEST(PlatformLineMode, KeyWaitReturnsAtOnceWithoutATerminal) {
 TEST(PlatformLineMode, KeyWaitOnATerminalTakesAKey) {
   headless::Options options;
   options.lineTerminal = true;
-  options.script = headless::Script(" ");
+  options.script = headless::Script("{Wait 1} ");  // pressed once the wait has begun
   auto result = headless::Run(WaitTwice, options);
   EXPECT_TRUE(result.scriptUsedUp);  // one key for two waits
   EXPECT_EQ(result.waitedIn, "LineWaitKey");
   EXPECT_EQ(result.lineOutput, "after");
+}
+
+// The first wait begins at 100 ms, the second as soon as the first has its key.
+void WaitTwiceLater() {
+  pc::SetLineMode(true);
+  pc::Delay(100);
+  pc::LineWaitKey();
+  pc::ConWrite("after");
+  pc::LineWaitKey();
+  pc::ConWrite(" end");
+}
+
+// Keys typed before a wait begins do not end it, even at the very moment it begins; only a key
+// pressed later does, and the keys typed along with it do not end the next wait.
+TEST(PlatformLineMode, KeyWaitOnATerminalDropsKeysTypedBeforeIt) {
+  const struct {
+    const char* script;
+    const char* output;
+    bool usedUp;
+  } cases[] = {
+      {"x", "", true},
+      {"x{Wait 100}y", "", true},
+      {"{Mouse 3,3}x{Wait 101} ", "after", true},
+      {"{Wait 150}ab", "after", true},
+      {"x{Wait 150}a{Wait 10}b", "after end", false},
+  };
+  for (const auto& c : cases) {
+    headless::Options options;
+    options.lineTerminal = true;
+    options.script = headless::Script(c.script);
+    const headless::RunResult result = headless::Run(WaitTwiceLater, options);
+    EXPECT_EQ(result.lineOutput, c.output) << c.script;
+    EXPECT_EQ(result.scriptUsedUp, c.usedUp) << c.script;
+    if (c.usedUp) {
+      EXPECT_EQ(result.waitedIn, "LineWaitKey") << c.script;
+    }
+  }
+}
+
+bool wroteAfterFailure = false;
+int exitStepRuns = 0;
+
+void WriteInExitStep() {
+  ++exitStepRuns;
+  pc::ConWrite("exit step");
+}
+
+void WriteLines() {
+  pc::SetLineMode(true);
+  pc::OnExit(WriteInExitStep);
+  pc::ConWrite("lost\r\n");
+  wroteAfterFailure = true;
+}
+
+void WriteOnlyInTheExitStep() {
+  pc::SetLineMode(true);
+  pc::OnExit(WriteInExitStep);
+}
+
+// Standard output that refuses a write (a full disk, a closed descriptor) ends the program at
+// that write with the DOS code, reported on standard error; the exit step still runs, and a
+// write refused there fails the run as well.
+TEST(PlatformLineMode, ARefusedWriteEndsTheRunWithItsCode) {
+  const struct {
+    void (*program)();
+    int failure;
+  } cases[] = {{WriteLines, 101}, {WriteLines, 6}, {WriteOnlyInTheExitStep, 101}};
+  for (const auto& c : cases) {
+    wroteAfterFailure = false;
+    exitStepRuns = 0;
+    headless::Options options;
+    options.lineOutFailure = c.failure;
+    const headless::RunResult result = headless::Run(c.program, options);
+    EXPECT_EQ(result.exitCode, c.failure);
+    EXPECT_EQ(result.errorOutput, "Runtime error " + std::to_string(c.failure) + ".\n");
+    EXPECT_EQ(result.lineOutput, "");
+    EXPECT_FALSE(wroteAfterFailure);
+    EXPECT_EQ(exitStepRuns, 1);
+  }
+  // Written in full, the same run ends as it would.
+  EXPECT_EQ(headless::Run(WriteLines, {}).exitCode, 0);
+  EXPECT_TRUE(wroteAfterFailure);
 }
 
 void FailOnIo() {

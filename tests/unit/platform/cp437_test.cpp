@@ -41,4 +41,24 @@ TEST(Cp437, Utf8WithoutACodePageFormIsDropped) {
   EXPECT_EQ(Utf8ToCp437("β"), "\xE1");  // the Greek letter reads as the German one
 }
 
+// An argument keeps every character: one that code page 437 lacks reads "?", whether the
+// argument came as UTF-8 or, not being valid UTF-8, as ISO 8859-1.
+TEST(Cp437, ArgumentsMarkWhatTheCodePageLacks) {
+  const struct {
+    const char* arg;
+    const char* cp437;
+  } cases[] = {
+      {"A\u20AC", "A?"},               // the euro sign
+      {"\u20AC", "?"},                 // alone: still an argument, not an empty one
+      {"a\u6F22b", "a?b"},             // one character of three bytes, one mark
+      {"\U0001F600", "?"},             // four bytes
+      {"\u00E9t\u00E9", "\x82t\x82"},  // UTF-8 the code page has
+      {"\xE9t\xE9", "\x82t\x82"},      // ISO 8859-1, as UTF-8 it is not
+      {"\xA9\xE9", "?\x82"},           // ISO 8859-1 the code page lacks
+      {"#123", "#123"},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(pc::ArgToCp437(c.arg), c.cp437) << c.arg;
+}
+
 }  // namespace
