@@ -22,6 +22,15 @@ namespace {
 constexpr int kSaveFailCode = 60;
 constexpr int kEightByEightFont = 256;
 
+// An empty escape definition gets the Epson FX one, and any empty bottom line all of them.
+void CompleteConfig() {
+  const ViewerConfigRecord& c = ViewerConfig;
+  if (c.PESName.empty()) SetEpsonDefaults();
+  if (c.BLTOP.empty() || c.BLMID.empty() || c.BLEND.empty() || c.BLALL.empty()) {
+    SetBottomLineDefaults();
+  }
+}
+
 }  // namespace
 
 bool ConfigOption(std::string& value) {
@@ -83,12 +92,12 @@ bool LoadConfig(bool applyScreen) {
   if (!loaded) SetConfigDefaults();
   CloseConfig();
   SyncColorTable();
+  // The record is completed before the /O codes as well, so that a code given for a part the
+  // record lacked (a new record has no escape definition and no bottom lines) is not lost to
+  // the completion; after them again, for a code that emptied such a part.
+  CompleteConfig();
   ApplyOptionCodes();
-  const ViewerConfigRecord& c = ViewerConfig;
-  if (c.PESName.empty()) SetEpsonDefaults();
-  if (c.BLTOP.empty() || c.BLMID.empty() || c.BLEND.empty() || c.BLALL.empty()) {
-    SetBottomLineDefaults();
-  }
+  CompleteConfig();
   if (applyScreen) ApplyScreenSettings();
   return true;
 }

@@ -34,18 +34,26 @@ int NewHandle(int fd, OpenMode mode) {
   return static_cast<int>(Platform.files.size() - 1);
 }
 
-// Opens a host file; a directory cannot be opened as a file.
+// Opens a host file; a directory cannot be opened as a file. The open itself never waits: a
+// named pipe with no program at its other end would hold the program there for good (one
+// opened for writing answers "access denied" instead); reads and writes wait as usual.
 int OpenHost(const std::string& dosPath, int flags, OpenMode mode, int& handle) {
   handle = -1;
   std::string host;
   int code = HostPath(dosPath, host);
   if (code != kDosOk) return code;
-  int fd = open(host.c_str(), flags | O_CLOEXEC, 0666);
+  int fd = open(host.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
   if (fd < 0) return LastDosCode();
   struct stat st;
   if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
     close(fd);
     return kDosAccessDenied;
+  }
+  const int status = fcntl(fd, F_GETFL);
+  if (status == -1 || fcntl(fd, F_SETFL, status & ~O_NONBLOCK) == -1) {
+    code = LastDosCode();
+    close(fd);
+    return code;
   }
   handle = NewHandle(fd, mode);
   return kDosOk;

@@ -64,8 +64,37 @@ std::string JoinHost(const std::vector<std::string>& parts) {
   return out;
 }
 
+// What stands in a DOS name for a character of a host name that the name cannot show: a
+// character code page 437 lacks, a control character, a backslash (a separator in DOS form) or
+// a byte that is not UTF-8. "?" is no character of a DOS file name, so a placeholder never
+// names another file; dropping the character instead would (a directory named in Cyrillic
+// would become its parent).
+constexpr char kPlaceholder = '?';
+
+// The DOS form of one host name; placeholders tells whether any character needed one.
+std::string DosNameOf(const std::string& hostName, bool& placeholders) {
+  placeholders = false;
+  std::string out;
+  size_t pos = 0;
+  char32_t cp = 0;
+  while (pos < hostName.size()) {
+    const bool valid = Utf8Next(hostName, pos, cp);
+    const int byte = valid ? Cp437FromCodePoint(cp) : -1;
+    // Only a byte that shows as this very character stands for it.
+    if (byte < 0 || Cp437CodePoint(static_cast<uint8_t>(byte)) != cp || byte == '\\') {
+      out += kPlaceholder;
+      placeholders = true;
+    } else {
+      out += static_cast<char>(byte);
+    }
+  }
+  return out;
+}
+
 // The host name in dir that a DOS name stands for: the exact name when it exists, else the
-// first in byte order of those equal without regard to case, else the name as given.
+// first in byte order of those equal without regard to case, else the one name whose
+// placeholders the DOS name matches (two such names are different files, so neither is taken),
+// else the name as given.
 std::string FindPart(const std::string& dir, const std::string& dosName) {
   std::string exact = Cp437ToUtf8(dosName);
   std::string full = (dir == "/" ? "" : dir) + "/" + exact;
@@ -73,19 +102,23 @@ std::string FindPart(const std::string& dir, const std::string& dosName) {
   if (lstat(full.c_str(), &st) == 0) return exact;
   DIR* d = opendir(dir.c_str());
   if (d == nullptr) return exact;
-  std::string want = Fold(dosName), best;
-  bool found = false;
+  const std::string want = Fold(dosName);
+  std::string best, stoodIn;
+  int standIns = 0;
   while (dirent* entry = readdir(d)) {
     std::string name = entry->d_name;
     if (name == "." || name == "..") continue;
-    std::string cp = Utf8ToCp437(name);
-    // A name with characters the code page lacks cannot be typed in DOS form.
-    if (Cp437ToUtf8(cp) != name || Fold(cp) != want) continue;
-    if (!found || name < best) best = name;
-    found = true;
+    bool placeholders = false;
+    if (Fold(DosNameOf(name, placeholders)) != want) continue;
+    if (!placeholders) {
+      if (best.empty() || name < best) best = name;
+    } else if (standIns++ == 0) {
+      stoodIn = name;
+    }
   }
   closedir(d);
-  return found ? best : exact;
+  if (!best.empty()) return best;
+  return standIns == 1 ? stoodIn : exact;
 }
 
 bool IsDirectory(const std::string& path) {
@@ -97,6 +130,8 @@ bool IsDirectory(const std::string& path) {
 
 int HostPath(const std::string& dosPath, std::string& hostPath) {
   hostPath.clear();
+  // The host cuts a name at a NUL byte and would open another file than the one named.
+  if (dosPath.find('\0') != std::string::npos) return kDosPathNotFound;
   std::string rest = dosPath;
   if (rest.size() >= 2 && rest[1] == ':') {
     if (FoldByte(static_cast<uint8_t>(rest[0])) != 'C') return kDosPathNotFound;
@@ -144,7 +179,8 @@ std::string DosPathOf(const std::string& hostPath) {
   }
   std::string out = "C:";
   if (parts.empty()) return out + "\\";
-  for (const auto& part : parts) out += "\\" + Utf8ToCp437(part);
+  bool placeholders = false;
+  for (const auto& part : parts) out += "\\" + DosNameOf(part, placeholders);
   return out;
 }
 

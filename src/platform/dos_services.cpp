@@ -1,6 +1,4 @@
 // DOS services of the run: parameters, environment, the program's path, the current directory.
-#include <cctype>
-
 #include "platform/cp437.h"
 #include "platform/state.h"
 
@@ -8,12 +6,16 @@ namespace pc {
 
 namespace {
 
+// ASCII letters only: the host locale's case rules (a Turkish dotless i) must not decide
+// whether "NullDir" is set.
+char AsciiUpper(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
 bool SameNameIgnoringCase(const std::string& a, const std::string& b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)
-    if (std::toupper(static_cast<unsigned char>(a[i])) !=
-        std::toupper(static_cast<unsigned char>(b[i])))
-      return false;
+    if (AsciiUpper(a[i]) != AsciiUpper(b[i])) return false;
   return true;
 }
 
@@ -29,11 +31,13 @@ std::string ParamStr(int index) {
   return Platform.params[index - 1];
 }
 
+// A value is read as a command-line argument is: a character the code page lacks becomes "?",
+// so a variable that is set never reads as empty or as a shorter value.
 std::string GetEnv(const std::string& name) {
   for (const auto& [key, value] : Platform.env)
-    if (key == name) return Utf8ToCp437(value);
+    if (key == name) return ArgToCp437(value);
   for (const auto& [key, value] : Platform.env)
-    if (SameNameIgnoringCase(key, name)) return Utf8ToCp437(value);
+    if (SameNameIgnoringCase(key, name)) return ArgToCp437(value);
   return "";
 }
 

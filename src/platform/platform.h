@@ -82,7 +82,8 @@ void LineWaitKey();
 // ---- DOS services -----------------------------------------------------------------------
 int ParamCount();
 std::string ParamStr(int index);  // 1-based; "" beyond the count; code page 437
-// Environment lookup without regard to case, the exact name first. "" when not set.
+// Environment lookup without regard to case, the exact name first. "" when not set; a
+// character of the value that code page 437 lacks reads as "?".
 std::string GetEnv(const std::string& name);
 std::string ProgramPath();     // DOS form, "C:\..."
 std::string CurrentDir();      // DOS form, "C:\...", no trailing "\" except at the root
@@ -109,7 +110,9 @@ enum : int {
 // not exist keeps the case given. Returns a DOS code: 3 for another drive or a missing
 // directory.
 int HostPath(const std::string& dosPath, std::string& hostPath);
-// The DOS form of a host path.
+// The DOS form of a host path. A character a DOS name cannot show (one code page 437 lacks, a
+// control character, a backslash) becomes "?", which HostPath matches again when it is the only
+// such name in its directory; it is never dropped, which would name another directory.
 std::string DosPathOf(const std::string& hostPath);
 // Maps errno to a DOS code (ENOENT 2, ENOTDIR 3, EMFILE 4, EACCES 5, ENOSPC 101, EROFS 150 ...).
 int DosCodeOfErrno(int err);

@@ -79,6 +79,24 @@ void FinishLineOutput() {
   }
 }
 
+// After a run, what belongs to its process goes (its line mode and a refused write with it, its
+// parameters, environment and directory), so that a subsystem called on its own, or the next
+// run, never finds them. The screen, mode and cursor stay, to be read back.
+void LeaveRun(Backend* outer) {
+  CloseAllFiles();
+  PlatformState& p = Platform;
+  p.lineMode = false;
+  p.lineCol = 0;
+  p.lineSgr = -1;
+  p.lineFailure = kDosOk;
+  p.params.clear();
+  p.env.clear();
+  p.programPath.clear();
+  p.currentDir.clear();  // outside a run, the process's own
+  p.exitStep = nullptr;
+  current = outer;
+}
+
 }  // namespace
 
 const std::string& RunDir() {
@@ -127,8 +145,7 @@ int RunProgram(Backend& backend, const RunSetup& setup, void (*program)()) {
     RunExitStep();
     FinishLineOutput();
     backend.Finish(255);
-    CloseAllFiles();
-    current = outer;
+    LeaveRun(outer);
     throw;
   }
   RunExitStep();
@@ -136,8 +153,7 @@ int RunProgram(Backend& backend, const RunSetup& setup, void (*program)()) {
   // Output lost in the exit step or in the last colour reset still makes the run a failure.
   if (Platform.lineFailure != kDosOk) code = Platform.lineFailure;
   backend.Finish(code);
-  CloseAllFiles();
-  current = outer;
+  LeaveRun(outer);
   return code;
 }
 

@@ -122,6 +122,24 @@ TEST(KeyDecoder, MouseReportsSgrAndX10) {
   }
 }
 
+TEST(KeyDecoder, AnEscRightBeforeAMouseReportIsTheEscKey) {
+  // Esc pressed while the mouse moves: a report follows within the escape delay, and is not
+  // taken for rxvt's Alt with a key.
+  for (const std::string report : {"\x1b[<35;10;5M", "\x1b[M#++"}) {
+    const std::string stream = "\x1b" + report;
+    for (size_t split = 1; split <= stream.size(); ++split) {
+      KeyDecoder decoder;
+      std::vector<TermInput> out;
+      decoder.Feed(stream.substr(0, split), out);
+      decoder.Feed(stream.substr(split), out);
+      decoder.Expire(out);
+      ASSERT_EQ(out.size(), 2u) << report << " split at " << split;
+      EXPECT_EQ(Keys(out), std::vector<uint16_t>{0x011B}) << report << " split at " << split;
+      EXPECT_EQ(out[1].kind, TermInput::Mouse) << report << " split at " << split;
+    }
+  }
+}
+
 TEST(MouseDriver, MovesByTheCellsReportedAndHoldsButtonsFromPressToRelease) {
   pc::terminal::MouseDriver d;
   d.rows = 25;
@@ -147,6 +165,8 @@ TEST(MouseDriver, MovesByTheCellsReportedAndHoldsButtonsFromPressToRelease) {
   EXPECT_EQ(d.buttons, 0);
   // The wheel moves the pointer; the edges of the screen hold it.
   d.Apply(report(MouseReport::WheelUp, false, false, 68, 3));
+  EXPECT_EQ(d.y, 111 - 8 * pc::terminal::kWheelRows);
+  d.Apply(report(MouseReport::WheelUp, true, false, 68, 3));  // its release, where sent
   EXPECT_EQ(d.y, 111 - 8 * pc::terminal::kWheelRows);
   d.Apply(report(MouseReport::None, false, true, 0, 100));
   EXPECT_EQ(d.x, 0);

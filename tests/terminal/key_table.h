@@ -78,10 +78,13 @@ inline const std::vector<KeyCase>& KeyCases() {
       {"Ctrl-Left rxvt", "\x1bOd", 243, 0x7300},
       {"Ctrl-Right rxvt", "\x1bOc", 244, 0x7400},
       {"Ctrl-End rxvt", "\x1b[8^", 245, 0x7500},
+      {"Ctrl-Home rxvt", "\x1b[7^", 247, 0x7700},
+      {"Ctrl-PgDn rxvt", "\x1b[6^", 246, 0x7600},
       {"Ctrl-PgUp xterm: scan code 132", "\x1b[5;5~", -1, 0x8400},
       {"Ctrl-PgUp rxvt: scan code 132", "\x1b[5^", -1, 0x8400},
       {"Alt-Left: scan code 155", "\x1b[1;3D", -1, 0x9B00},
       {"Alt-Up rxvt: scan code 152", "\x1b\x1b[A", -1, 0x9800},
+      {"Alt-F1 rxvt", "\x1b\x1b[11~", 232, 0x6800},
 
       // Alt through the ESC prefix.
       {"Alt-A",
@@ -114,6 +117,8 @@ inline const std::vector<KeyCase>& KeyCases() {
        "\x1b"
        "0",
        -1, 0x8100},
+      {"Alt-minus: scan code 130", "\x1b-", -1, 0x8200},
+      {"Alt-equals: scan code 131", "\x1b=", -1, 0x8300},
       {"Alt-Backspace", "\x1b\x7f", 142, 0x0E00},
       {"Alt-O, nothing following", "\x1bO", 152, 0x1800},
       {"Alt-[, nothing following", "\x1b[", 154, 0x1A00},

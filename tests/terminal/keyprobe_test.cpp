@@ -103,23 +103,14 @@ TEST(KeyProbe, AHeldLeftButtonRepeatsAndBothButtonsGiveNothing) {
   ProbeMouse mouse(probe);
   using Clock = std::chrono::steady_clock;
   const long start = probe.Count();
+  const Clock::time_point pressed = Clock::now();
   probe.screen.Send(mouse.Report(0, 0, 0, 'M'));
-  // Note when each repeat shows up.
-  std::vector<Clock::time_point> seen;
-  long counted = start;
-  ASSERT_TRUE(probe.screen.WaitFor(
-      [&] {
-        if (probe.Count() > counted) {
-          counted = probe.Count();
-          seen.push_back(Clock::now());
-        }
-        return seen.size() >= 5;
-      },
-      20000));
-  for (size_t i = 1; i < seen.size(); ++i) {
-    const auto gap = std::chrono::duration_cast<std::chrono::milliseconds>(seen[i] - seen[i - 1]);
-    EXPECT_GE(gap.count(), 120) << "repeat " << i;  // the reader pauses 150 ms each time
-  }
+  ASSERT_TRUE(probe.screen.WaitFor([&] { return probe.Count() - start >= 5; }, 20000));
+  // The first code comes at once and each repeat after the reader's pause of 150 ms, so five
+  // take 600 ms at least. Seen from here they can only come later, however busy the machine.
+  const auto elapsed =
+      std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - pressed);
+  EXPECT_GE(elapsed.count(), 600);
   probe.screen.Pump(50);
   for (int back = 0; back < 5; ++back) EXPECT_EQ(probe.Line(back), "code=133 mouse") << back;
   // Released: no more repeats once the next key is through.

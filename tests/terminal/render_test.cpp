@@ -3,6 +3,9 @@
 // and what is printed after the program ends.
 #include <sys/wait.h>
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "key_probe.h"
 #include "pty_screen.h"
 
@@ -44,7 +47,12 @@ void CheckAttributes(const std::string& term, const std::vector<std::string>& ex
       const Look want = expected(fg, bg);
       const std::string where = term + " attribute " + std::to_string(bg * 16 + fg) + " (" +
                                 std::to_string(fg) + " on " + std::to_string(bg) + ")";
-      EXPECT_EQ(cell.fg, want.fg) << where;
+      // A character in its background's colour is a blank, whose foreground does not show.
+      if (fg == bg) {
+        EXPECT_TRUE(cell.text.empty() || cell.text == " ") << where << ": " << cell.text;
+      } else {
+        EXPECT_EQ(cell.fg, want.fg) << where;
+      }
       EXPECT_EQ(cell.bg, want.bg) << where;
       EXPECT_EQ(cell.bold, want.bold) << where;
       EXPECT_EQ(cell.blink, want.blink) << where;
@@ -54,10 +62,39 @@ void CheckAttributes(const std::string& term, const std::vector<std::string>& ex
   EXPECT_EQ(f.End(), 0);
 }
 
+// A terminal of exactly 16 colours as the terminal database describes them (xterm-16color,
+// linux-16color, rxvt-16color): 256 colour pairs. Compiled into the build directory, so the
+// test does not depend on which entries the system has installed. "" when tic fails.
+std::string SixteenColourTerminfo() {
+  static const std::string dir = [] {
+    const std::string dir = std::string(TEST_BINARY_DIR) + "/terminfo-16";
+    const std::string source = dir + ".src";
+    FILE* f = std::fopen(source.c_str(), "w");
+    if (f == nullptr) return std::string();
+    std::fputs(
+        "xterm-16color|xterm with 16 colours,\n"
+        "\tcolors#16, pairs#256,\n"
+        "\tsetab=\\E[%?%p1%{8}%<%t%p1%{40}%+%e%p1%{92}%+%;%dm,\n"
+        "\tsetaf=\\E[%?%p1%{8}%<%t%p1%{30}%+%e%p1%{82}%+%;%dm,\n"
+        "\tuse=xterm,\n",
+        f);
+    std::fclose(f);
+    const std::string command = "tic -o '" + dir + "' '" + source + "' >/dev/null 2>&1";
+    return std::system(command.c_str()) == 0 ? dir : std::string();
+  }();
+  return dir;
+}
+
 TEST(Rendering, SixteenColoursGiveRealBrightBackgrounds) {
-  CheckAttributes("xterm-256color", {}, [](int fg, int bg) {
-    return Look{Ansi(fg), Ansi(bg), false, false, false};
-  });
+  const std::string terminfo = SixteenColourTerminfo();
+  ASSERT_FALSE(terminfo.empty()) << "tic could not compile the 16-colour terminal";
+  // A 256-colour terminal, and one of 16 colours whose 256 pairs are just enough.
+  for (const auto& [term, extra] : std::vector<std::pair<std::string, std::vector<std::string>>>{
+           {"xterm-256color", {}}, {"xterm-16color", {"TERMINFO=" + terminfo}}}) {
+    CheckAttributes(term, extra, [](int fg, int bg) {
+      return Look{Ansi(fg), Ansi(bg), false, false, false};
+    });
+  }
 }
 
 TEST(Rendering, EightColoursUseBoldAndBlinkForBrightColours) {
@@ -156,6 +193,15 @@ TEST(Rendering, RowsFollowTheTerminalsHeight) {
                             RowsCase{43, "MODE 259 ROWS 43"}, RowsCase{49, "MODE 259 ROWS 43"},
                             RowsCase{50, "MODE 259 ROWS 50"}, RowsCase{60, "MODE 259 ROWS 50"}}) {
     Fixture f("attributes", TermEnv("xterm-256color"), c.height);
+    ASSERT_TRUE(f.ready) << c.height;
+    EXPECT_TRUE(f.screen.WaitFor([&] { return f.screen.Row(21) == c.shown; }))
+        << c.height << ": " << f.screen.Row(21);
+    EXPECT_EQ(f.End(), 0);
+  }
+  // Setting the 8x8 font's mode: 50 rows or 43 when the terminal holds them, else 25.
+  for (const RowsCase& c : {RowsCase{25, "MODE 259 ROWS 25"}, RowsCase{43, "MODE 259 ROWS 43"},
+                            RowsCase{50, "MODE 259 ROWS 50"}}) {
+    Fixture f("font8x8", TermEnv("xterm-256color"), c.height);
     ASSERT_TRUE(f.ready) << c.height;
     EXPECT_TRUE(f.screen.WaitFor([&] { return f.screen.Row(21) == c.shown; }))
         << c.height << ": " << f.screen.Row(21);

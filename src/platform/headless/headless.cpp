@@ -19,6 +19,9 @@ constexpr int kIdleMouseReads = 2000;
 // A program that tests for keys without reading the mouse still gets the keys behind a
 // mouse step after this many tests.
 constexpr int kUnreadMousePolls = 200;
+// A program that reads only the mouse while the next step lies ahead moves the clock by one
+// poll after this many reads (a program that also tests for keys moves it there already).
+constexpr int kMouseWaitReads = 100;
 constexpr uint32_t kPollMs = 5;
 
 struct HeadlessState {
@@ -29,6 +32,8 @@ struct HeadlessState {
   int idleKeyPolls = 0, unreadMousePolls = 0;
   size_t stuckAt = 0;  // the step the mouse reads below were made at
   int stuckMouseReads = 0;
+  uint32_t mouseWaitClock = 0;  // the time the mouse reads below were made at
+  int mouseWaitReads = 0;
   std::vector<std::string> log;
   RunResult result;
 };
@@ -121,9 +126,21 @@ class HeadlessBackend : public pc::Backend {
   bool MousePresent() override { return State.options.mouse; }
 
   void MouseState(int& buttons, int& x, int& y) override {
-    if (!ScriptEnded() && IsMouseStep(Head()) && Head().at <= State.clock) {
+    if (!ScriptEnded() && Head().at > State.clock) {
+      // The next step lies ahead: a program that only reads the mouse (a button held until
+      // it is let go) must see time pass as well, or it would wait for that step for good.
+      if (State.clock != State.mouseWaitClock) {
+        State.mouseWaitClock = State.clock;
+        State.mouseWaitReads = 0;
+      }
+      if (++State.mouseWaitReads > kMouseWaitReads) {
+        State.clock = std::min(State.clock + kPollMs, Head().at);
+        State.mouseWaitClock = State.clock;
+        State.mouseWaitReads = 0;
+      }
+    } else if (!ScriptEnded() && IsMouseStep(Head())) {
       ApplyMouseStep(Head());
-    } else if (ScriptEnded() || Head().at <= State.clock) {
+    } else {
       // Nothing the mouse can take: the script is over, or a key waits that the program
       // does not read (a button held down keeps giving the button).
       if (State.next != State.stuckAt) {

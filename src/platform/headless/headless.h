@@ -15,8 +15,9 @@ namespace headless {
 // behind it waits until then, and two clicks in a row are seen as two; without a mouse
 // driver (Options.mouse false) mouse steps pass unseen.
 //
-// The virtual clock moves only by Delay, by a key test with nothing waiting (a few ms), and
-// by a read that waits for a key's time.
+// The virtual clock moves only by Delay, by a key test with nothing waiting (a few ms), by a
+// read that waits for a key's time, and by a hundred mouse reads in a row that find the next
+// step still ahead (a few ms).
 //
 // A line-mode wait for a key (pc::LineWaitKey) first drops every step whose time has come (at
 // or before the clock when the wait begins): keys typed ahead, which a terminal throws away

@@ -46,11 +46,15 @@ std::string Capability(const char* name) {
 }
 
 // Colour pairs. With 16 colours pair 0 stays the terminal's own colours for what lies outside
-// the 80 columns; with 8 colours (64 pairs) light grey on black is pair 0.
+// the 80 columns; with 8 colours (64 pairs) light grey on black is pair 0. A 16-colour
+// terminal has 256 pairs, one short of white on white; that is a hidden character, drawn as
+// a blank, whose foreground does not show, so it takes black on white.
 short PairOf(const CellStyle& s) {
   switch (Curses.info.palette) {
-    case Palette::Colour16:
-      return static_cast<short>(1 + s.fg + 16 * s.bg);
+    case Palette::Colour16: {
+      const int pair = 1 + s.fg + 16 * s.bg;
+      return static_cast<short>(pair < COLOR_PAIRS ? pair : 1 + 16 * s.bg);
+    }
     case Palette::Colour8:
       return static_cast<short>((s.fg + 8 * s.bg) ^ 7);
     case Palette::Mono:
@@ -67,7 +71,10 @@ void InitPairs() {
   if (Curses.info.palette == Palette::Colour16) {
     use_default_colors();
     for (int bg = 0; bg < 16; ++bg)
-      for (int fg = 0; fg < 16; ++fg) init_pair(static_cast<short>(1 + fg + 16 * bg), fg, bg);
+      for (int fg = 0; fg < 16; ++fg) {
+        const int pair = 1 + fg + 16 * bg;
+        if (pair < COLOR_PAIRS) init_pair(static_cast<short>(pair), fg, bg);
+      }
   } else {
     assume_default_colors(COLOR_WHITE, COLOR_BLACK);
     for (int bg = 0; bg < 8; ++bg)

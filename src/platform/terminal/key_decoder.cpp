@@ -290,6 +290,7 @@ size_t ParseSs3(std::string_view s, size_t start, unsigned alt, std::vector<Term
     } else {
       break;
     }
+    if (i - start > kLongestCsi) return i + 1;
   }
   if (i >= s.size()) return kMore;
   const char c = s[i];
@@ -355,6 +356,13 @@ size_t ParseOne(std::string_view s, bool atEnd, bool utf8, std::vector<TermInput
   size_t lead = 1;
   unsigned alt = 0;
   if (s[1] == kEsc && s.size() >= 3 && (s[2] == '[' || s[2] == 'O')) {
+    // A mouse report is never sent with Alt: the Esc before it was pressed on its own, and
+    // the report came within the escape delay because the mouse was moving.
+    if (s[2] == '[' && s.size() == 3 && !atEnd) return kMore;
+    if (s[2] == '[' && s.size() >= 4 && (s[3] == '<' || s[3] == 'M')) {
+      EmitKey(out, PcKey::Esc, 0);
+      return 1;
+    }
     lead = 2;  // rxvt sends Alt with a cursor or function key as ESC and the key's sequence
     alt = kModAlt;
   } else if (s[1] == kEsc && s.size() == 2 && !atEnd) {

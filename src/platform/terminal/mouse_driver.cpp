@@ -8,7 +8,8 @@ namespace pc::terminal {
 bool MouseDriver::Apply(const MouseReport& r) {
   const int oldX = x, oldY = y, oldButtons = buttons;
   if (r.button == MouseReport::WheelUp || r.button == MouseReport::WheelDown) {
-    SetPos(x, y + (r.button == MouseReport::WheelUp ? -8 : 8) * kWheelRows);
+    // One step of the wheel is one move, though a terminal may report its release too.
+    if (!r.release) SetPos(x, y + (r.button == MouseReport::WheelUp ? -8 : 8) * kWheelRows);
   } else {
     // The terminal tells where the pointer is; the driver moves by how far that is from
     // the last report, so the program's own placing of the pointer holds.

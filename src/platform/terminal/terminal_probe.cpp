@@ -34,7 +34,7 @@ TerminalInfo ProbeTerminal() {
   const char* noColour = std::getenv("NO_COLOR");
   if (noColour != nullptr && *noColour != '\0') {
     info.palette = Palette::Mono;
-  } else if (colours >= 16 && pairs >= 257) {
+  } else if (colours >= 16 && pairs >= 256) {  // the 16-colour entries have 256 pairs
     info.palette = Palette::Colour16;
   } else if (colours >= 8 && pairs >= 64) {
     info.palette = Palette::Colour8;

@@ -208,14 +208,17 @@ TEST(PlatformLineMode, ARefusedWriteEndsTheRunWithItsCode) {
 }
 
 void FailOnIo() {
+  pc::OnExit(WriteInExitStep);
   pc::ConWrite("partial");
   pc::IoFail(101);
 }
 
 TEST(PlatformEnd, AnUnhandledIoErrorReportsItsNumberAndEndsWithIt) {
+  exitStepRuns = 0;
   auto result = headless::Run(FailOnIo, {});
   EXPECT_EQ(result.exitCode, 101);
-  EXPECT_EQ(result.finalText, "partial\nRuntime error 101.\n");
+  EXPECT_EQ(result.finalText, "partial\nRuntime error 101.\nexit step\n");
+  EXPECT_EQ(exitStepRuns, 1);
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 // The DOS file layer: DOS names against a host tree, host errors as DOS codes, and the file
 // steps with their results.
 #include <gtest/gtest.h>
+#include <limits.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -99,6 +102,91 @@ TEST_F(DosFiles, DosNamesFindHostFiles) {
     EXPECT_EQ(host, "/");
     EXPECT_EQ(pc::HostPath("\\", host), 0);
     EXPECT_EQ(host, "/");
+  });
+}
+
+// Names the host would take for another file, or that cannot be a file at all: each is
+// refused with a DOS code and never opens something else.
+TEST_F(DosFiles, NamesThatCannotNameTheFileAreRefused) {
+  fs::create_symlink("loop", root + "/loop");
+  const std::string longName(NAME_MAX + 1, 'n');
+  const struct {
+    std::string dos;
+    int code;
+  } cases[] = {
+      {std::string("plain.cfg\0.bak", 14), 3},  // the host would stop at the NUL
+      {std::string("Data\0\\Report.txt", 16), 3},
+      {longName, 3},              // a name longer than the host takes
+      {longName + "\\x.txt", 3},  // ... as a directory
+      {"loop", 3},                // a symbolic link to itself
+      {"LOOP\\x.txt", 3},         // ... found without regard to case
+      {"Data", 5},                // a directory where a file belongs
+      {"plain.cfg\\x", 3},        // a file where a directory belongs
+  };
+  InRun(root, [&] {
+    for (const auto& c : cases) {
+      int handle = -1;
+      EXPECT_EQ(pc::DosOpen(c.dos, pc::OpenMode::Read, handle), c.code) << c.dos.substr(0, 40);
+      EXPECT_EQ(handle, -1);
+      EXPECT_EQ(pc::DosCreate(c.dos, handle), c.code) << c.dos.substr(0, 40);
+      if (handle >= 0) pc::DosClose(handle);
+    }
+    std::string host;
+    EXPECT_EQ(pc::HostPath("\\..\\..\\..\\..", host), 0);  // ".." stops at the root
+    EXPECT_EQ(host, "/");
+  });
+  EXPECT_FALSE(fs::exists(root + "/plain.cfg .bak"));
+  EXPECT_EQ(fs::file_size(root + "/plain.cfg"), 10u);
+}
+
+// A name with characters a DOS name cannot show is shown with "?" in their place, never
+// without them, and that form finds it again: the directory a program runs in is the one its
+// files are read from and written to.
+TEST_F(DosFiles, HostNamesADosNameCannotShowKeepTheirPlace) {
+  const std::string cyrillic = root + "/Документы";
+  fs::create_directories(cyrillic);
+  std::ofstream(cyrillic + "/KIV.CFG") << "cfg";
+  std::ofstream(root + "/KIV.CFG") << "parent";
+  fs::create_directories(root + "/日本");
+  fs::create_directories(root + "/中国");
+  std::ofstream(root + "/a\\b") << "backslash";
+  std::ofstream(root + "/bad\xFF") << "not UTF-8";
+  InRun(cyrillic, [&] {
+    EXPECT_EQ(pc::CurrentDir(), DosForm(root) + "\\?????????");
+    int handle = -1;
+    ASSERT_EQ(pc::DosOpen(pc::CurrentDir() + "\\kiv.cfg", pc::OpenMode::Read, handle), 0);
+    char buffer[8] = {};
+    size_t got = 0;
+    EXPECT_EQ(pc::DosRead(handle, buffer, sizeof buffer, got), 0);
+    EXPECT_EQ(std::string(buffer, got), "cfg");
+    pc::DosClose(handle);
+
+    const std::string dosRoot = DosForm(root);
+    EXPECT_EQ(pc::DosPathOf(root + "/a\\b"), dosRoot + "\\a?b");
+    EXPECT_EQ(pc::DosPathOf(root + "/bad\xFF"), dosRoot + "\\bad?");
+    std::string host;
+    EXPECT_EQ(pc::HostPath(dosRoot + "\\A?B", host), 0);
+    EXPECT_EQ(host, root + "/a\\b");
+    EXPECT_EQ(pc::HostPath(dosRoot + "\\BAD?", host), 0);
+    EXPECT_EQ(host, root + "/bad\xFF");
+    // Two names that both show as "??" are different directories: neither is taken.
+    EXPECT_EQ(pc::DosFindFirst(dosRoot + "\\??"), pc::kDosFileNotFound);
+    EXPECT_EQ(pc::DosCreate(dosRoot + "\\??\\x", handle), pc::kDosPathNotFound);
+  });
+}
+
+// A named pipe with nothing at its other end: opening it does not hang the program.
+TEST_F(DosFiles, OpeningANamedPipeDoesNotWait) {
+  ASSERT_EQ(mkfifo((root + "/pipe").c_str(), 0600), 0);
+  InRun(root, [&] {
+    int handle = -1;
+    ASSERT_EQ(pc::DosOpen("PIPE", pc::OpenMode::Read, handle), 0);
+    char byte = 0;
+    size_t got = 1;
+    EXPECT_EQ(pc::DosRead(handle, &byte, 1, got), 0);
+    EXPECT_EQ(got, 0u);
+    pc::DosClose(handle);
+    EXPECT_EQ(pc::DosOpen("pipe", pc::OpenMode::Write, handle), pc::kDosAccessDenied);
   });
 }
 
@@ -231,7 +319,7 @@ TEST_F(DosFiles, TheRunsPathsAreInDosForm) {
   headless::Options options;
   options.programPath = program;
   options.params = {"/?", "x"};
-  options.env = {{"Path", "first"}, {"PATH", "exact"}, {"NullDir", "1"}};
+  options.env = {{"Path", "first"}, {"PATH", "exact"}, {"NullDir", "1"}, {"VXDB", "Y\u200B"}};
   InRun(
       root,
       [&] {
@@ -246,7 +334,8 @@ TEST_F(DosFiles, TheRunsPathsAreInDosForm) {
         EXPECT_EQ(pc::GetEnv("PATH"), "exact");
         EXPECT_EQ(pc::GetEnv("path"), "first");
         EXPECT_EQ(pc::GetEnv("NULLDIR"), "1");
-        EXPECT_EQ(pc::GetEnv("VXDB"), "");
+        EXPECT_EQ(pc::GetEnv("VXDB"), "Y?");  // not "Y": a character is not dropped
+        EXPECT_EQ(pc::GetEnv("TEMP"), "");
       },
       options);
 }

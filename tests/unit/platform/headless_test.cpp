@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 
@@ -121,6 +122,26 @@ TEST(HeadlessRun, AButtonHeldToTheEndOfTheScriptEndsTheRun) {
   EXPECT_EQ(headless::Now(), 300u);
 }
 
+// Waits for the button to go down and up again, reading nothing but the mouse.
+void HoldAndLetGo() {
+  int buttons = 0, x = 0, y = 0;
+  do pc::MouseGetState(buttons, x, y);
+  while (!(buttons & 1));
+  do pc::MouseGetState(buttons, x, y);
+  while (buttons & 1);
+  pc::Exit(7);
+}
+
+TEST(HeadlessRun, TimePassesForAProgramThatReadsOnlyTheMouse) {
+  headless::Options options;
+  options.mouse = true;
+  options.script = headless::Script("{Click}{Wait 300}{Release}");
+  auto result = headless::Run(HoldAndLetGo, options);
+  EXPECT_FALSE(result.scriptUsedUp);
+  EXPECT_EQ(result.exitCode, 7);
+  EXPECT_EQ(headless::Now(), 300u);
+}
+
 void ReadForever() {
   while (true) pc::ReadKey();
 }
@@ -203,6 +224,34 @@ TEST(HeadlessRun, FinalTextIsTheScreenWithoutEmptyEdgesOrTrailingBlanks) {
   EXPECT_EQ(headless::CursorCol(), 6);
   EXPECT_EQ(headless::CursorRow(), 7);
   EXPECT_NE(headless::Dump().find(" 5|  Hello ☺"), std::string::npos) << headless::Dump();
+}
+
+void LeaveLineModeOn() {
+  pc::SetLineMode(true);
+  int handle = -1;
+  pc::DosOpen("C:\\dev\\null", pc::OpenMode::Read, handle);
+  pc::ConWrite("line");
+}
+
+// What a run set up for its process is gone once it ends, so the next test, or a subsystem
+// called outside a run, finds the same platform whichever test ran before; the screen stays.
+TEST(HeadlessRun, NothingOfAProcessOutlivesItsRun) {
+  headless::Options options;
+  options.params = {"x"};
+  options.env = {{"VXDB", "1"}};
+  options.currentDir = "/";
+  options.lineOutFailure = 101;
+  auto result = headless::Run(LeaveLineModeOn, options);
+  EXPECT_EQ(result.exitCode, 101);
+  EXPECT_FALSE(pc::LineMode());
+  EXPECT_EQ(pc::ParamCount(), 0);
+  EXPECT_EQ(pc::GetEnv("VXDB"), "");
+  EXPECT_EQ(pc::HostCurrentDir(), std::filesystem::current_path().string());
+  pc::ConWrite("on screen");
+  EXPECT_EQ(headless::RowText(1).substr(0, 9), "on screen");
+  char byte = 0;
+  size_t got = 0;
+  EXPECT_EQ(pc::DosRead(0, &byte, 1, got), pc::kDosBadHandle);
 }
 
 TEST(HeadlessScript, ItemsGiveTheirSteps) {
