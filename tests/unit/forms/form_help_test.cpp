@@ -1,7 +1,6 @@
 // Help from inside a form: the field's help screen on F1, the screen-help key, and the form
 // drawn again afterwards with the same field and cursor.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <filesystem>

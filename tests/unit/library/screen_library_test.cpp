@@ -160,8 +160,8 @@ TEST(FindScreen, CodesAreUpperCasedCutToEightAndTheFirstMatchWins) {
 
 TEST(LoadScreenText, LoadsTheRecordsUnscrambled) {
   ScratchDir dir;
-  MakeLibrary(dir.str(), "TXT", NumberedScreen("ONE", 2) +
-                                     "@screen TWO\n@title Second\n@color 3\ncafé\n");
+  MakeLibrary(dir.str(), "TXT",
+              NumberedScreen("ONE", 2) + "@screen TWO\n@title Second\n@color 3\ncafé\n");
   std::vector<std::string> lines;
   int color = -1;
   RunInDir(dir.str(), "", [&] {
