@@ -11,10 +11,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "../unit/frame/refusing_places.h"
 #include "kivtuner/kivtuner.h"
 #include "library/library_source.h"
 #include "platform/backend.h"
@@ -201,7 +203,7 @@ inline std::string TextBytes(const std::string& value) {
 // ---- The scratch tree ----
 
 // bin/ holds the program file and its help library, work/ is the current directory.
-class KivtunerTest : public ::testing::Test {
+class KivtunerTest : public ::testing::Test, protected test_places::RefusingPlaces {
  protected:
   void SetUp() override {
     std::string templ = (fs::temp_directory_path() / "kivXXXXXX").string();
@@ -212,11 +214,8 @@ class KivtunerTest : public ::testing::Test {
     InstallHelpLibrary(bin());
   }
   void TearDown() override {
-    for (const fs::path& dir : refusing_) {
-      std::system(("chattr -i '" + dir.string() + "' 2>/dev/null").c_str());
-      fs::permissions(dir, fs::perms::owner_all);
-    }
-    for (const fs::path& dir : mounted_) std::system(("umount '" + dir.string() + "'").c_str());
+    user_.reset();
+    RestorePlaces();
     std::error_code ignored;
     fs::remove_all(root_, ignored);
   }
@@ -249,36 +248,18 @@ class KivtunerTest : public ::testing::Test {
   std::string BinCfg() const { return ReadFile(bin() / "KIV.CFG"); }
   std::string WorkCfg() const { return ReadFile(work() / "KIV.CFG"); }
 
-  // Makes dir refuse new files: its mode for ordinary users, the immutable attribute for the
-  // superuser. False when neither works here.
+  // Makes dir refuse new files; false when nothing here can make it. The superuser passes
+  // every permission bit, so the rest of the test then runs as an ordinary user.
   bool RefuseNewFiles(const fs::path& dir) {
-    refusing_.push_back(dir);
-    fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec);
-    if (!CanCreateIn(dir)) return true;
-    std::system(("chattr +i '" + dir.string() + "' 2>/dev/null").c_str());
-    return !CanCreateIn(dir);
-  }
-  static bool CanCreateIn(const fs::path& dir) {
-    const fs::path probe = dir / "probe";
-    FILE* f = std::fopen(probe.c_str(), "w");
-    if (f == nullptr) return false;
-    std::fclose(f);
-    fs::remove(probe);
-    return true;
-  }
-  // A file system of a few kilobytes at dir; false when none can be mounted here.
-  bool MountTiny(const fs::path& dir) {
-    if (std::system(
-            ("mount -t tmpfs -o size=16k tmpfs '" + dir.string() + "' 2>/dev/null").c_str()) != 0)
-      return false;
-    mounted_.push_back(dir);
-    return true;
+    test_places::RefusingPlaces::RefuseNewFiles(dir);
+    if (!test_places::CanCreateIn(dir)) return true;
+    user_.emplace(root_);
+    return user_->Active() && !test_places::CanCreateIn(dir);
   }
 
  private:
   fs::path root_;
-  std::vector<fs::path> refusing_;
-  std::vector<fs::path> mounted_;
+  std::optional<test_places::OrdinaryUser> user_;
 };
 
 // ---- Reading the screen ----
