@@ -15,16 +15,16 @@
 #include <iterator>
 #include <string>
 
-#include "../tests/unit/frame/run_body.h"
+#include "../tests/unit/support/run_body.h"
 #include "config/config_file.h"
 #include "config/viewer_config.h"
 #include "forms/form.h"
-#include "frame/debug_trace.h"
-#include "frame/errors.h"
+#include "runtime/debug_trace.h"
+#include "runtime/errors.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
-#include "screen/message_box.h"
-#include "screen/prompts.h"
+#include "dialogs/message_box.h"
+#include "dialogs/prompts.h"
 
 namespace config_load {
 

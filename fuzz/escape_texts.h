@@ -8,15 +8,15 @@
 #include <cstring>
 #include <string>
 
-#include "../tests/unit/frame/run_body.h"
+#include "../tests/unit/support/run_body.h"
 #include "config/config_file.h"
 #include "config/escape_defs.h"
 #include "config/viewer_config.h"
 #include "forms/form.h"
-#include "frame/errors.h"
+#include "runtime/errors.h"
 #include "platform/headless/headless.h"
-#include "screen/message_box.h"
-#include "screen/prompts.h"
+#include "dialogs/message_box.h"
+#include "dialogs/prompts.h"
 
 namespace escape_texts {
 

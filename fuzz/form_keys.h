@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "../tests/unit/frame/run_body.h"
+#include "../tests/unit/support/run_body.h"
 #include "forms/form.h"
 #include "platform/headless/headless.h"
-#include "screen/message_box.h"
-#include "screen/prompts.h"
+#include "dialogs/message_box.h"
+#include "dialogs/prompts.h"
 
 namespace form_keys {
 

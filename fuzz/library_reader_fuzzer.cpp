@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "../tests/unit/frame/run_body.h"
-#include "frame/debug_trace.h"
-#include "frame/errors.h"
+#include "../tests/unit/support/run_body.h"
+#include "runtime/debug_trace.h"
+#include "runtime/errors.h"
 #include "library/screen_library.h"
 #include "platform/headless/headless.h"
 

@@ -6,12 +6,12 @@
 
 #include "config/escape_defs.h"
 #include "config/option_codes.h"
-#include "frame/errors.h"
-#include "frame/options.h"
-#include "frame/startup.h"
-#include "frame/strings.h"
+#include "runtime/errors.h"
+#include "runtime/options.h"
+#include "runtime/startup.h"
+#include "text/strings.h"
 #include "platform/platform.h"
-#include "screen/prompts.h"
+#include "dialogs/prompts.h"
 #include "screen/screen.h"
 #include "screen/window_kit.h"
 

@@ -9,12 +9,12 @@
 #include "config/viewer_config.h"
 #include "forms/color_codes.h"
 #include "forms/form.h"
-#include "frame/console.h"
-#include "frame/options.h"
-#include "frame/startup.h"
-#include "frame/strings.h"
+#include "runtime/console.h"
+#include "runtime/options.h"
+#include "runtime/startup.h"
+#include "text/strings.h"
 #include "platform/platform.h"
-#include "screen/prompts.h"
+#include "dialogs/prompts.h"
 
 const OptionCode OptionCodeTable[kOptionCodes] = {
     {"PRTR", OptionKind::UpperText, 1},    {"PRTR?", OptionKind::YesNo, 1},

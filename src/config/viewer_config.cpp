@@ -3,7 +3,7 @@
 #include "config/viewer_config.h"
 
 #include "config/number_text.h"
-#include "screen/prompts.h"
+#include "dialogs/prompts.h"
 
 ViewerConfigRecord ViewerConfig;
 

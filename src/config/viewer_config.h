@@ -7,8 +7,8 @@
 #include <string>
 #include <type_traits>
 
-#include "frame/strings.h"
-#include "screen/prompts.h"
+#include "text/strings.h"
+#include "dialogs/prompts.h"
 
 // Four colour numbers: monochrome foreground and background, colour foreground and
 // background. The colour table of the dialogs keeps its entries in the very same layout, so a

@@ -5,10 +5,10 @@
 #include <cstring>
 
 #include "forms/form.h"
-#include "frame/strings.h"
+#include "text/strings.h"
 #include "platform/platform.h"
 #include "screen/keyboard.h"
-#include "screen/message_box.h"
+#include "dialogs/message_box.h"
 #include "screen/screen.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "screen/prompts.h"
+#include "dialogs/prompts.h"
 
 // The letter at place i (from 0) stands for colour i: dark colours in small letters, light
 // grey "L", bright colours in capitals.

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "frame/strings.h"
+#include "text/strings.h"
 
 constexpr int kMaxInputFields = 60;
 constexpr int kMaxTextLines = 50;

@@ -2,7 +2,7 @@
 // help keys, and the checks on the definition.
 #include "forms/form.h"
 #include "forms/form_internal.h"
-#include "frame/strings.h"
+#include "text/strings.h"
 #include "screen/screen.h"
 #include "screen/window_kit.h"
 

@@ -6,8 +6,9 @@
 #include "library/screen_library.h"
 #include "platform/platform.h"
 #include "screen/keyboard.h"
-#include "screen/prompts.h"
+#include "dialogs/prompts.h"
 #include "screen/screen.h"
+#include "screen/window_kit.h"
 
 namespace {
 

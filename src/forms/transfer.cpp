@@ -1,7 +1,7 @@
 // Moving values between the configuration and the field texts, in the direction that
 // TransferToForm gives.
 #include "forms/form.h"
-#include "frame/strings.h"
+#include "text/strings.h"
 
 void IO_XferChoice(uint8_t& value, std::string& text, const std::string& letters,
                    uint8_t defaultValue) {

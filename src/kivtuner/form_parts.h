@@ -6,7 +6,7 @@
 #include <string>
 
 #include "forms/form.h"
-#include "frame/strings.h"
+#include "text/strings.h"
 #include "menus/menu.h"
 
 namespace kivtuner {

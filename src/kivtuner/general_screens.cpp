@@ -3,7 +3,7 @@
 #include "config/config_file.h"
 #include "config/viewer_config.h"
 #include "forms/form.h"
-#include "frame/strings.h"
+#include "text/strings.h"
 #include "kivtuner/form_parts.h"
 #include "kivtuner/screens.h"
 

@@ -5,7 +5,7 @@
 #include "config/escape_defs.h"
 #include "config/viewer_config.h"
 #include "forms/form.h"
-#include "frame/strings.h"
+#include "text/strings.h"
 #include "kivtuner/form_parts.h"
 #include "kivtuner/screens.h"
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "frame/strings.h"
+#include "text/strings.h"
 
 // Index file (.MVI): 16-byte records, one a screen, no header.
 constexpr size_t kIndexRecordSize = 16;

@@ -7,7 +7,7 @@
 #include <map>
 #include <string_view>
 
-#include "frame/strings.h"
+#include "text/strings.h"
 #include "library/library_format.h"
 #include "platform/cp437.h"
 

@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
-#include "frame/console.h"
-#include "frame/startup.h"
-#include "frame/strings.h"
+#include "runtime/console.h"
+#include "runtime/startup.h"
+#include "text/strings.h"
 #include "library/screen_library.h"
 #include "platform/platform.h"
 #include "screen/keyboard.h"

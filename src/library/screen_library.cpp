@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "frame/errors.h"
+#include "runtime/errors.h"
 #include "library/screen_display.h"
 #include "platform/platform.h"
 

@@ -2,16 +2,17 @@
 // text (UTF-8, LF line ends), with a separator line when the file already holds screens.
 #include <string>
 
-#include "frame/console.h"
-#include "frame/errors.h"
-#include "frame/startup.h"
+#include "runtime/console.h"
+#include "runtime/errors.h"
+#include "runtime/startup.h"
 #include "library/screen_display.h"
 #include "library/screen_library.h"
 #include "platform/cp437.h"
 #include "platform/platform.h"
 #include "screen/keyboard.h"
-#include "screen/line_editor.h"
+#include "dialogs/line_editor.h"
 #include "screen/screen.h"
+#include "screen/window_kit.h"
 
 namespace {
 

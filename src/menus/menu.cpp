@@ -2,6 +2,7 @@
 #include "menus/menu.h"
 
 #include "screen/screen.h"
+#include "screen/window_kit.h"
 
 MenuState Menus;
 

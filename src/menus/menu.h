@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "frame/strings.h"
+#include "text/strings.h"
 
 constexpr int kMenuPicks = 30;
 

@@ -4,8 +4,9 @@
 
 #include <algorithm>
 
-#include "frame/strings.h"
+#include "text/strings.h"
 #include "screen/screen.h"
+#include "screen/window_kit.h"
 
 namespace {
 

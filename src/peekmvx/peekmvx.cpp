@@ -2,10 +2,10 @@
 // the user append it to a text file.
 #include "peekmvx/peekmvx.h"
 
-#include "frame/console.h"
-#include "frame/debug_trace.h"
-#include "frame/errors.h"
-#include "frame/startup.h"
+#include "runtime/console.h"
+#include "runtime/debug_trace.h"
+#include "runtime/errors.h"
+#include "runtime/startup.h"
 #include "library/screen_library.h"
 #include "platform/platform.h"
 #include "screen/keyboard.h"

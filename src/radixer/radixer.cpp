@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <string>
 
-#include "frame/console.h"
-#include "frame/debug_trace.h"
-#include "frame/startup.h"
+#include "runtime/console.h"
+#include "runtime/debug_trace.h"
+#include "runtime/startup.h"
 #include "platform/platform.h"
 #include "radixer/radixer_convert.h"
 #include "radixer/radixer_flow.h"

@@ -1,7 +1,7 @@
 // RADIXER's help block.
 #include <string>
 
-#include "frame/console.h"
+#include "runtime/console.h"
 #include "platform/platform.h"
 #include "radixer/radixer_flow.h"
 

@@ -1,8 +1,7 @@
-// The screen model: direct writes into video memory, frames, the cursor and the background.
+// The screen model: direct writes into video memory and frames.
 #include "screen/screen.h"
 
 #include "platform/platform.h"
-#include "screen/window_kit.h"
 
 ScreenState Screen;
 
@@ -125,25 +124,6 @@ void ScrFrame(int x1, int y1, int x2, int y2, int fg, int bg, int style) {
 void ScrFilledFrame(int x1, int y1, int x2, int y2, int fg, int bg, int style) {
   ScrFrame(x1, y1, x2, y2, fg, bg, style);
   ScrClear(x1 + 1, y1 + 1, x2 - 1, y2 - 1, fg, bg);
-}
-
-bool ScrCursorOn(bool on) {
-  if (on) {
-    WinCursorNormal();
-  } else {
-    WinCursorOff();
-  }
-  const bool before = Screen.CursorVisible;
-  Screen.CursorVisible = on;
-  return before;
-}
-
-void ScrFillBackground() {
-  if (Screen.ColorScreen) {
-    WinFillArea(1, 1, 80, WinScreenRows(), kBackgroundColorFg, kBackgroundColorBg, kBackgroundChar);
-  } else {
-    WinFillArea(1, 1, 80, WinScreenRows(), kBackgroundMonoFg, kBackgroundMonoBg, kBackgroundChar);
-  }
 }
 
 int ScrRowOffsetFor(int rows) {

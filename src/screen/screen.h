@@ -1,4 +1,4 @@
-// The screen model: cells, attributes, direct writes into video memory, frames, the cursor and
+// The screen model: cells, attributes, direct writes into video memory and frames.
 // the program background.
 #pragma once
 
@@ -39,9 +39,6 @@ void ScrWriteCentred(int left, int right, int row, int fg, int bg, const std::st
 void ScrClear(int x1, int y1, int x2, int y2, int fg, int bg);
 void ScrFrame(int x1, int y1, int x2, int y2, int fg, int bg, int style);
 void ScrFilledFrame(int x1, int y1, int x2, int y2, int fg, int bg, int style);
-// Shows (normal shape) or hides the cursor; returns the visibility it had before.
-bool ScrCursorOn(bool on);
-void ScrFillBackground();
 // The row offset for a screen of that many rows: 9 for 43, 12 for 50, else 0.
 int ScrRowOffsetFor(int rows);
 

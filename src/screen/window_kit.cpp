@@ -1,4 +1,5 @@
-// The window kit: pop-up windows over saved screen areas, area fills, cursor shapes, rows.
+// The window kit: pop-up windows over saved screen areas, area fills, cursor shapes, rows,
+// and the screen's cursor and background drawn with them.
 #include "screen/window_kit.h"
 
 #include <new>
@@ -137,4 +138,24 @@ void WinClose() {
   pc::SetCursorPos(w.cursorCol, w.cursorRow);
   pc::SetCursorShape(w.cursorStart, w.cursorEnd);
   WinKit.windows.pop_back();
+}
+
+// The screen's cursor and background are drawn with the kit's cursor shapes and fills.
+bool ScrCursorOn(bool on) {
+  if (on) {
+    WinCursorNormal();
+  } else {
+    WinCursorOff();
+  }
+  const bool before = Screen.CursorVisible;
+  Screen.CursorVisible = on;
+  return before;
+}
+
+void ScrFillBackground() {
+  if (Screen.ColorScreen) {
+    WinFillArea(1, 1, 80, WinScreenRows(), kBackgroundColorFg, kBackgroundColorBg, kBackgroundChar);
+  } else {
+    WinFillArea(1, 1, 80, WinScreenRows(), kBackgroundMonoFg, kBackgroundMonoBg, kBackgroundChar);
+  }
 }

@@ -36,5 +36,10 @@ void WinOpen(int x1, int y1, int x2, int y2, int fg, int bg, int style);
 // Removes the newest open window; does nothing with none open.
 void WinClose();
 
+// Shows (normal shape) or hides the cursor; returns the visibility it had before.
+bool ScrCursorOn(bool on);
+// The program background over the whole screen.
+void ScrFillBackground();
+
 // No windows open, shadow colour 8.
 void ResetWindowKit();

@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-#include "../unit/frame/refusing_places.h"
+#include "../unit/support/refusing_places.h"
 #include "kivtuner/kivtuner.h"
 #include "library/library_source.h"
 #include "platform/backend.h"

@@ -2,9 +2,9 @@
 // stores when the form is accepted with F10.
 #include <gtest/gtest.h>
 
-#include "frame/strings.h"
+#include "text/strings.h"
 #include "kivtuner_fixture.h"
-#include "screen/prompts.h"
+#include "dialogs/prompts.h"
 
 namespace kiv_test {
 namespace {

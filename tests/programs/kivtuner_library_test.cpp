@@ -5,7 +5,7 @@
 #include <set>
 
 #include "forms/form.h"
-#include "frame/startup.h"
+#include "runtime/startup.h"
 #include "kivtuner_fixture.h"
 #include "library/screen_library.h"
 #include "screen/keyboard.h"

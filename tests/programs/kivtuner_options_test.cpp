@@ -2,7 +2,7 @@
 // wrong size, saves that fail, and the screen settings applied at the start.
 #include <gtest/gtest.h>
 
-#include "frame/strings.h"
+#include "text/strings.h"
 #include "kivtuner_fixture.h"
 
 namespace kiv_test {

@@ -5,7 +5,7 @@
 #include <initializer_list>
 #include <string>
 
-#include "frame/strings.h"
+#include "text/strings.h"
 #include "kivtuner_screens_run.h"
 
 namespace {

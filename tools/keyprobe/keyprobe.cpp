@@ -7,6 +7,7 @@
 #include "platform/terminal/terminal.h"
 #include "screen/keyboard.h"
 #include "screen/screen.h"
+#include "screen/window_kit.h"
 
 namespace {
 

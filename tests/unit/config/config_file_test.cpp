@@ -19,11 +19,11 @@
 #include <string>
 #include <vector>
 
-#include "../frame/refusing_places.h"
+#include "../support/refusing_places.h"
 #include "config/viewer_config.h"
 #include "config_run.h"
-#include "frame/startup.h"
-#include "frame/strings.h"
+#include "runtime/startup.h"
+#include "text/strings.h"
 #include "platform/platform.h"
 #include "screen/screen.h"
 #include "screen/window_kit.h"

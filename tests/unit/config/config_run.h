@@ -5,14 +5,14 @@
 #include <string>
 #include <utility>
 
-#include "../frame/run_body.h"
-#include "../frame/screen_cells.h"
+#include "../support/run_body.h"
+#include "../support/screen_cells.h"
 #include "config/config_file.h"
 #include "forms/form.h"
-#include "frame/debug_trace.h"
-#include "frame/errors.h"
-#include "screen/message_box.h"
-#include "screen/prompts.h"
+#include "runtime/debug_trace.h"
+#include "runtime/errors.h"
+#include "dialogs/message_box.h"
+#include "dialogs/prompts.h"
 
 namespace config_test {
 

@@ -13,7 +13,7 @@
 
 #include "config/viewer_config.h"
 #include "config_run.h"
-#include "frame/startup.h"
+#include "runtime/startup.h"
 #include "platform/platform.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "config_run.h"
-#include "screen/prompts.h"
+#include "dialogs/prompts.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "form_run.h"
 #include "forms/form.h"
-#include "screen/prompts.h"
+#include "dialogs/prompts.h"
 
 using dialog_test::Cells;
 using dialog_test::ColorsAre;

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "../screen/dialog_run.h"
+#include "../dialogs/dialog_run.h"
 #include "forms/form.h"
 #include "library/screen_library.h"
 #include "platform/platform.h"

@@ -6,7 +6,7 @@
 
 #include "form_run.h"
 #include "forms/form.h"
-#include "frame/strings.h"
+#include "text/strings.h"
 
 namespace {
 

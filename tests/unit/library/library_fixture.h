@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "../frame/run_body.h"
-#include "frame/debug_trace.h"
-#include "frame/errors.h"
+#include "../support/run_body.h"
+#include "runtime/debug_trace.h"
+#include "runtime/errors.h"
 #include "library/library_source.h"
 #include "library/screen_library.h"
 #include "platform/platform.h"

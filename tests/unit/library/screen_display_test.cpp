@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "frame/startup.h"
+#include "runtime/startup.h"
 #include "library/screen_library.h"
 #include "library_fixture.h"
 #include "screen/screen.h"

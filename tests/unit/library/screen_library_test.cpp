@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "frame/errors.h"
+#include "runtime/errors.h"
 #include "library_fixture.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "../screen/dialog_run.h"
+#include "../dialogs/dialog_run.h"
 #include "menus/menu.h"
 #include "platform/headless/headless.h"
 

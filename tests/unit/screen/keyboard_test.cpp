@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "../frame/run_body.h"
+#include "../support/run_body.h"
 #include "platform/platform.h"
 
 namespace {

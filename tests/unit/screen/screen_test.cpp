@@ -1,9 +1,10 @@
 // Direct video writes, frames, clears, the cursor and the background on the headless screen.
 #include "screen/screen.h"
+#include "screen/window_kit.h"
 
 #include <gtest/gtest.h>
 
-#include "../frame/run_body.h"
+#include "../support/run_body.h"
 #include "platform/platform.h"
 
 namespace {

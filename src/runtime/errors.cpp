@@ -1,10 +1,10 @@
 // Error notices, fatal errors, texts for DOS and I/O result codes, and checked file steps.
-#include "frame/errors.h"
+#include "runtime/errors.h"
 
-#include "frame/console.h"
-#include "frame/debug_trace.h"
-#include "frame/startup.h"
-#include "frame/strings.h"
+#include "runtime/console.h"
+#include "runtime/debug_trace.h"
+#include "runtime/startup.h"
+#include "text/strings.h"
 #include "platform/platform.h"
 #include "screen/window_kit.h"
 

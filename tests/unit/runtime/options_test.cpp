@@ -1,12 +1,12 @@
 // Command-line option values: finding the option, quoted values, defaults, switches, the
 // allowed list and its fatal message.
-#include "frame/options.h"
+#include "runtime/options.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "run_body.h"
+#include "../support/run_body.h"
 
 namespace {
 

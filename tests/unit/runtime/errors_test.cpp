@@ -1,6 +1,6 @@
 // Error texts, "Can not" messages, error notices, fatal and program errors, and the checked
 // file steps.
-#include "frame/errors.h"
+#include "runtime/errors.h"
 
 #include <gtest/gtest.h>
 
@@ -10,10 +10,10 @@
 #include <random>
 #include <string>
 
-#include "frame/debug_trace.h"
+#include "runtime/debug_trace.h"
 #include "platform/platform.h"
-#include "run_body.h"
-#include "screen_cells.h"
+#include "../support/run_body.h"
+#include "../support/screen_cells.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // Text, path and memory operations: fitting, centring, upper-casing, stripping, paths.
-#include "frame/strings.h"
+#include "text/strings.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
 
-#include "run_body.h"
+#include "../support/run_body.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // Message boxes: framed, centred pop-up windows of a few text lines that nest on the kit's
 // window stack.
-#include "screen/message_box.h"
+#include "dialogs/message_box.h"
 
 #include <algorithm>
 #include <initializer_list>
 
-#include "frame/strings.h"
+#include "text/strings.h"
 #include "platform/platform.h"
 #include "screen/keyboard.h"
 #include "screen/screen.h"

@@ -1,11 +1,11 @@
 // The console writer: pages, margins, centring, titles, frames, colours, key waits, help lines.
-#include "frame/console.h"
+#include "runtime/console.h"
 
 #include <gtest/gtest.h>
 
-#include "frame/strings.h"
+#include "text/strings.h"
 #include "platform/platform.h"
-#include "run_body.h"
+#include "../support/run_body.h"
 
 namespace {
 

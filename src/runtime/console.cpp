@@ -1,9 +1,9 @@
 // The console writer: pages, centred and indented lines, bands, titles, help lines, key waits
 // and the colour choices for console text.
-#include "frame/console.h"
+#include "runtime/console.h"
 
-#include "frame/startup.h"
-#include "frame/strings.h"
+#include "runtime/startup.h"
+#include "text/strings.h"
 #include "platform/platform.h"
 #include "screen/keyboard.h"
 #include "screen/screen.h"

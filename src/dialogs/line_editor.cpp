@@ -1,9 +1,9 @@
 // The one-line input editor: a field editor at a screen position, and a line prompt that
 // writes a label on the console and places the field after it.
-#include "screen/line_editor.h"
+#include "dialogs/line_editor.h"
 
-#include "frame/console.h"
-#include "frame/strings.h"
+#include "runtime/console.h"
+#include "text/strings.h"
 #include "platform/platform.h"
 #include "screen/keyboard.h"
 #include "screen/screen.h"

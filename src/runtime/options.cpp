@@ -1,9 +1,9 @@
 // Command-line option values: "/" + letter + a word or a quoted text, with a default, upper
 // case and a list of allowed characters.
-#include "frame/options.h"
+#include "runtime/options.h"
 
-#include "frame/errors.h"
-#include "frame/strings.h"
+#include "runtime/errors.h"
+#include "text/strings.h"
 
 namespace {
 

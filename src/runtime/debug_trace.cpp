@@ -1,9 +1,9 @@
 // The debug trace: entries for abnormal ends in DEBUG.TXT of the home directory, optionally
 // shown on the bottom row until a key is pressed.
-#include "frame/debug_trace.h"
+#include "runtime/debug_trace.h"
 
-#include "frame/startup.h"
-#include "frame/strings.h"
+#include "runtime/startup.h"
+#include "text/strings.h"
 #include "platform/cp437.h"
 #include "platform/platform.h"
 #include "screen/screen.h"

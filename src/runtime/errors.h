@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "frame/text_file.h"
+#include "text/text_file.h"
 
 // The result code of the last file step that tests its outcome (0 = success).
 extern int16_t LastError;

@@ -1,6 +1,6 @@
 // Message boxes: where they lie, how they nest, the strip for boxes too big, closing and
 // waiting.
-#include "screen/message_box.h"
+#include "dialogs/message_box.h"
 
 #include <gtest/gtest.h>
 

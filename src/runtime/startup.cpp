@@ -1,8 +1,8 @@
 // Program start-up (colour or monochrome, home directory), the help request and the exit step.
-#include "frame/startup.h"
+#include "runtime/startup.h"
 
-#include "frame/debug_trace.h"
-#include "frame/strings.h"
+#include "runtime/debug_trace.h"
+#include "text/strings.h"
 #include "platform/platform.h"
 #include "screen/screen.h"
 #include "screen/window_kit.h"

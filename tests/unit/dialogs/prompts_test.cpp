@@ -1,6 +1,6 @@
 // The colour table, the one-key prompts and confirmations, messages, error boxes, the file
 // error check and the fatal message.
-#include "screen/prompts.h"
+#include "dialogs/prompts.h"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +9,11 @@
 #include <sstream>
 
 #include "dialog_run.h"
-#include "frame/errors.h"
+#include "runtime/errors.h"
 #include "screen/keyboard.h"
-#include "screen/message_box.h"
+#include "dialogs/message_box.h"
 #include "screen/screen.h"
+#include "screen/window_kit.h"
 
 using dialog_test::Cells;
 using dialog_test::ColorsAre;

@@ -8,8 +8,8 @@
 #include <string>
 #include <utility>
 
-#include "frame/console.h"
-#include "frame/startup.h"
+#include "runtime/console.h"
+#include "runtime/startup.h"
 #include "platform/headless/headless.h"
 #include "screen/keyboard.h"
 #include "screen/screen.h"

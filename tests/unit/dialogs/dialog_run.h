@@ -5,13 +5,13 @@
 #include <string>
 #include <utility>
 
-#include "../frame/run_body.h"
-#include "../frame/screen_cells.h"
-#include "frame/debug_trace.h"
-#include "frame/errors.h"
+#include "../support/run_body.h"
+#include "../support/screen_cells.h"
+#include "runtime/debug_trace.h"
+#include "runtime/errors.h"
 #include "menus/menu.h"
-#include "screen/message_box.h"
-#include "screen/prompts.h"
+#include "dialogs/message_box.h"
+#include "dialogs/prompts.h"
 #include "screen/window_kit.h"
 
 namespace dialog_test {

@@ -1,5 +1,5 @@
 // Small operations on code page 437 texts, paths and memory blocks.
-#include "frame/strings.h"
+#include "text/strings.h"
 
 #include <cstdio>
 

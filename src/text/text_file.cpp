@@ -1,5 +1,5 @@
 // A text file read line by line through the DOS file services, lines ending in LF or CR LF.
-#include "frame/text_file.h"
+#include "text/text_file.h"
 
 #include "platform/platform.h"
 

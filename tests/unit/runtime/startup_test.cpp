@@ -1,13 +1,14 @@
 // Start-up: colour or monochrome, the home directory, the help request and the exit step.
-#include "frame/startup.h"
+#include "runtime/startup.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 #include "platform/platform.h"
-#include "run_body.h"
+#include "../support/run_body.h"
 #include "screen/screen.h"
+#include "screen/window_kit.h"
 
 namespace {
 

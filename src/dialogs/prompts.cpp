@@ -1,15 +1,15 @@
 // Ready-made dialogs (one-key prompts, confirmations, messages, error boxes, the fatal
 // message) and the colour table they and the rest of the programs take their colours from.
-#include "screen/prompts.h"
+#include "dialogs/prompts.h"
 
-#include "frame/console.h"
-#include "frame/debug_trace.h"
-#include "frame/errors.h"
-#include "frame/startup.h"
-#include "frame/strings.h"
+#include "runtime/console.h"
+#include "runtime/debug_trace.h"
+#include "runtime/errors.h"
+#include "runtime/startup.h"
+#include "text/strings.h"
 #include "platform/platform.h"
 #include "screen/keyboard.h"
-#include "screen/message_box.h"
+#include "dialogs/message_box.h"
 #include "screen/screen.h"
 #include "screen/window_kit.h"
 

@@ -1,14 +1,14 @@
 // The one-line input editor: editing keys, insert and overwrite, the first key replacing the
 // value, Enter and Esc, and the line prompt around the field.
-#include "screen/line_editor.h"
+#include "dialogs/line_editor.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <string>
 
-#include "../frame/run_body.h"
-#include "../frame/screen_cells.h"
+#include "../support/run_body.h"
+#include "../support/screen_cells.h"
 #include "platform/platform.h"
 #include "screen/keyboard.h"
 

@@ -1,6 +1,6 @@
 // The debug trace: DEBUG.TXT in the home directory, its entry lines, and when an entry is
 // shown on the bottom row.
-#include "frame/debug_trace.h"
+#include "runtime/debug_trace.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <random>
 #include <string>
 
-#include "run_body.h"
+#include "../support/run_body.h"
 
 namespace {
 
