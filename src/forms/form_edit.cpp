@@ -2,11 +2,11 @@
 // accepting and cancelling.
 #include <string>
 
+#include "dialogs/prompts.h"
 #include "forms/form_internal.h"
 #include "library/screen_library.h"
 #include "platform/platform.h"
 #include "screen/keyboard.h"
-#include "dialogs/prompts.h"
 #include "screen/screen.h"
 #include "screen/window_kit.h"
 
@@ -108,6 +108,15 @@ Outcome Cancel() {
   return sure ? Outcome::Cancelled : Outcome::Editing;
 }
 
+// Set when the key just read was refused and changed nothing: a field just entered then stays
+// just entered, so that the next key still replaces its value.
+bool KeyRefused = false;
+
+void RefuseKey() {
+  SoundBadKey();
+  KeyRefused = true;
+}
+
 void TypeKey(int key) {
   InputField& f = Current();
   bool clearFirst = Form.JustEntered && f.ClearOnType;
@@ -121,7 +130,7 @@ void TypeKey(int key) {
   int ch =
       AcceptKey(pictureChar, key, clearFirst ? kEmpty : *f.Value, clearFirst ? 1 : f.CursorIndex);
   if (ch < 0) {
-    SoundBadKey();
+    RefuseKey();
     return;
   }
   if (clearFirst) {
@@ -135,7 +144,7 @@ void TypeKey(int key) {
   size_t at = f.CursorIndex - 1;
   if (Form.InsertMode) {
     if (v.size() >= f.Width) {
-      SoundBadKey();
+      RefuseKey();
       return;
     }
     v.insert(at, 1, static_cast<char>(ch));
@@ -144,7 +153,7 @@ void TypeKey(int key) {
   } else if (at == v.size() && at < f.Width) {
     v.push_back(static_cast<char>(ch));
   } else {
-    SoundBadKey();
+    RefuseKey();
     return;
   }
   CursorRight(f);
@@ -242,7 +251,7 @@ Outcome Act(uint8_t key, bool& moved) {
       if (key >= 32 && key <= 126)
         TypeKey(key);
       else
-        SoundBadKey();
+        RefuseKey();
       return Outcome::Editing;
   }
 }
@@ -266,9 +275,10 @@ Outcome KeyStep() {
     return Outcome::Cancelled;
   }
   bool moved = false;
+  KeyRefused = false;
   Outcome outcome = Act(key, moved);
   if (outcome != Outcome::Editing) return outcome;
-  if (Form.JustEntered && key != 0 && !moved) Form.JustEntered = false;
+  if (Form.JustEntered && key != 0 && !moved && !KeyRefused) Form.JustEntered = false;
   DrawCurrent();
   return Outcome::Editing;
 }

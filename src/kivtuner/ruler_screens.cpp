@@ -4,9 +4,9 @@
 
 #include "config/viewer_config.h"
 #include "forms/form.h"
-#include "text/strings.h"
 #include "kivtuner/form_parts.h"
 #include "kivtuner/screens.h"
+#include "text/strings.h"
 
 namespace {
 
@@ -158,6 +158,8 @@ void StoreBottomLines(BottomLineTexts& t) {
 void BottomLineScreen() {
   BottomLineTexts t;
   bool firstFill = true;
+  // Edits typed before an Alt-T pass are still in the form after it: Esc must ask about them.
+  bool typedBefore = false;
   for (;;) {
     IO_StartForm("Bottom Line and End of File Setup", 2, false);
     IO_XferChoice(ViewerConfig.STOPBT, t.stop, "NY", 0);
@@ -192,12 +194,14 @@ void BottomLineScreen() {
     kivtuner::OfferAsciiChart();
     IO_SetExitKeys(std::string(1, static_cast<char>(kivtuner::kKeyAltT)));
     IO_SetStartField(startField);
+    Form.Modified = typedBefore;
 
     if (IO_Edit()) {
       StoreBottomLines(t);
       return;
     }
     if (!ExitKeyUsed) return;
+    typedBefore = typedBefore || Form.Modified;
     // Alt-T: the user sees the translated texts at once and goes on editing where he was.
     for (std::string& part : t.parts) part = SubText(TranslateBraceCodes(part), 1, kPartLength);
     t.marker = SubText(TranslateBraceCodes(t.marker), 1, kMarkerLength);

@@ -7,9 +7,9 @@
 #include <map>
 #include <string_view>
 
-#include "text/strings.h"
 #include "library/library_format.h"
 #include "platform/cp437.h"
+#include "text/strings.h"
 
 namespace {
 
@@ -24,6 +24,7 @@ struct Screen {
   int titleLine = 0;  // 0 while the screen has no title
   std::string title;
   std::vector<TextRecord> body;
+  bool refusedBody = false;  // a body line had an error: the screen is not without lines
 };
 
 // Converts one source text to code page 437; false when a character has no code page 437
@@ -236,10 +237,15 @@ bool CompileLibrarySource(const std::string& source, LibraryFiles& files,
     Screen& screen = screens.back();
     if (screen.titleLine == 0) {
       problem(lineNo, "a body line before the title of its screen (\"@title TEXT\")");
+      screen.refusedBody = true;
       continue;
     }
     std::string line;
-    if (convert(lineNo, text, "the line", line)) screen.body.push_back(MakeRecord(color, line));
+    if (convert(lineNo, text, "the line", line)) {
+      screen.body.push_back(MakeRecord(color, line));
+    } else {
+      screen.refusedBody = true;
+    }
   }
 
   int64_t records = 0;
@@ -248,7 +254,7 @@ bool CompileLibrarySource(const std::string& source, LibraryFiles& files,
     int bodyLines = static_cast<int>(screen.body.size());
     if (screen.titleLine == 0) {
       problem(screen.line, name + " has no title (\"@title TEXT\")");
-    } else if (bodyLines == 0) {
+    } else if (bodyLines == 0 && !screen.refusedBody) {
       problem(screen.line, name + " has no body lines: it is never shown", false);
     }
     if (bodyLines > kBodyLinesMax) {

@@ -58,7 +58,8 @@ struct ProgramEnd {
 
 // The process around one run of a program.
 struct RunSetup {
-  std::vector<std::string> params;  // code page 437
+  std::vector<std::string> params;      // code page 437
+  std::vector<std::string> hostParams;  // as the host gave them (UTF-8); may be left empty
   std::vector<std::pair<std::string, std::string>> env;
   std::string programPath;  // host path of the program file
   std::string currentDir;   // host path; "" is the process's own

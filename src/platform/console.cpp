@@ -92,6 +92,24 @@ void NextRow() {
 
 }  // namespace
 
+void ConWriteHost(const std::string& utf8) {
+  if (!Platform.lineMode) {
+    ConWrite(ArgToCp437(utf8));
+    return;
+  }
+  std::string out;
+  LineSelect(out, Platform.conAttr);
+  size_t pos = 0;
+  char32_t cp = 0;
+  while (pos < utf8.size()) {
+    const size_t start = pos;
+    if (!Utf8Next(utf8, pos, cp) || cp < 32 || cp == 127 || (cp >= 0x80 && cp < 0xA0)) continue;
+    out.append(utf8, start, pos - start);
+    if (++Platform.lineCol == 80) LineNewRow(out);
+  }
+  if (!out.empty()) LineSend(out);
+}
+
 void ConWrite(const std::string& text) {
   if (Platform.lineMode) {
     LineWrite(text);

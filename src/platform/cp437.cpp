@@ -135,13 +135,16 @@ std::string Utf8ToCp437(const std::string& text) {
   return out;
 }
 
-std::string ArgToCp437(const std::string& arg) {
+namespace {
+
+// Each character of an argument as its code page 437 byte, -1 where the code page lacks it. An
+// argument that is not UTF-8 is read as Latin-1, byte by byte.
+template <typename Each>
+void ForEachArgChar(const std::string& arg, Each each) {
   size_t pos = 0;
   char32_t cp = 0;
   bool utf8 = true;
   while (pos < arg.size() && utf8) utf8 = Utf8Next(arg, pos, cp);
-  std::string out;
-  out.reserve(arg.size());
   pos = 0;
   while (pos < arg.size()) {
     if (utf8) {
@@ -149,10 +152,23 @@ std::string ArgToCp437(const std::string& arg) {
     } else {
       cp = static_cast<unsigned char>(arg[pos++]);
     }
-    const int b = Cp437FromCodePoint(cp);
-    out += b >= 0 ? static_cast<char>(b) : '?';
+    each(Cp437FromCodePoint(cp));
   }
+}
+
+}  // namespace
+
+std::string ArgToCp437(const std::string& arg) {
+  std::string out;
+  out.reserve(arg.size());
+  ForEachArgChar(arg, [&out](int b) { out += b >= 0 ? static_cast<char>(b) : '?'; });
   return out;
+}
+
+bool Cp437Lacks(const std::string& arg) {
+  bool lacks = false;
+  ForEachArgChar(arg, [&lacks](int b) { lacks = lacks || b < 0; });
+  return lacks;
 }
 
 bool Utf8Next(std::string_view text, size_t& pos, char32_t& cp) {

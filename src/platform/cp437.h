@@ -25,6 +25,8 @@ std::string Utf8ToCp437(const std::string& text);
 // that code page 437 lacks becomes "?" rather than vanishing, so an argument is never taken
 // for a shorter one (or for none at all).
 std::string ArgToCp437(const std::string& arg);
+// Whether ArgToCp437 puts a "?" for a character of the argument.
+bool Cp437Lacks(const std::string& arg);
 
 // Reads one character from UTF-8 at pos and moves pos past it; false (and pos moved by one)
 // on a byte that does not start a valid sequence.

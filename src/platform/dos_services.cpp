@@ -41,6 +41,18 @@ std::string GetEnv(const std::string& name) {
   return "";
 }
 
+std::string ParamHostStr(int index) {
+  if (index < 1 || index > ParamCount()) return "";
+  if (static_cast<size_t>(index) <= Platform.hostParams.size())
+    return Platform.hostParams[index - 1];
+  return Cp437ToUtf8(Platform.params[index - 1]);
+}
+
+bool ParamLacksCodePage(int index) {
+  if (index < 1 || static_cast<size_t>(index) > Platform.hostParams.size()) return false;
+  return Cp437Lacks(Platform.hostParams[index - 1]);
+}
+
 std::string ProgramPath() {
   return Platform.programPath.empty() ? "" : DosPathOf(Platform.programPath);
 }

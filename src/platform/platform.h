@@ -78,10 +78,17 @@ void SetLineMode(bool on);
 bool LineMode();
 // Waits for one key on the terminal in raw mode; returns at once without a terminal.
 void LineWaitKey();
+// Host text (UTF-8) at the cursor in the console attribute: as it stands in line mode, control
+// characters left out; on the screen as code page 437, "?" for what it lacks.
+void ConWriteHost(const std::string& utf8);
 
 // ---- DOS services -----------------------------------------------------------------------
 int ParamCount();
 std::string ParamStr(int index);  // 1-based; "" beyond the count; code page 437
+// The parameter as the user typed it (UTF-8), for showing a value the code page cannot hold.
+std::string ParamHostStr(int index);
+// Whether the parameter holds a character code page 437 lacks (it reads as "?" in ParamStr).
+bool ParamLacksCodePage(int index);
 // Environment lookup without regard to case, the exact name first. "" when not set; a
 // character of the value that code page 437 lacks reads as "?".
 std::string GetEnv(const std::string& name);

@@ -90,6 +90,7 @@ void LeaveRun(Backend* outer) {
   p.lineSgr = -1;
   p.lineFailure = kDosOk;
   p.params.clear();
+  p.hostParams.clear();
   p.env.clear();
   p.programPath.clear();
   p.currentDir.clear();  // outside a run, the process's own
@@ -125,6 +126,7 @@ void ResetPlatformState(Backend& backend, const RunSetup& setup) {
   p.lineSgr = -1;
   p.lineFailure = kDosOk;
   p.params = setup.params;
+  p.hostParams = setup.hostParams;
   p.env = setup.env;
   p.programPath = setup.programPath;
   p.currentDir = AbsoluteDir(setup.currentDir);

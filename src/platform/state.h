@@ -35,6 +35,7 @@ struct PlatformState {
   int lineFailure = 0;
 
   std::vector<std::string> params;
+  std::vector<std::string> hostParams;
   std::vector<std::pair<std::string, std::string>> env;
   std::string programPath;  // host
   std::string currentDir;   // host, absolute, no trailing "/" except the root

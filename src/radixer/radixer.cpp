@@ -5,13 +5,13 @@
 #include <cstdint>
 #include <string>
 
-#include "runtime/console.h"
-#include "runtime/debug_trace.h"
-#include "runtime/startup.h"
 #include "platform/platform.h"
 #include "radixer/radixer_convert.h"
 #include "radixer/radixer_flow.h"
 #include "radixer/radixer_strings.h"
+#include "runtime/console.h"
+#include "runtime/debug_trace.h"
+#include "runtime/startup.h"
 #include "screen/keyboard.h"
 #include "screen/screen.h"
 #include "screen/window_kit.h"
@@ -30,11 +30,45 @@ void WriteResult(const std::string& valueText, const std::string& result) {
   WriteColoredLine(10, result);
 }
 
-[[noreturn]] void InvalidValue(const std::string& valueText) {
+[[noreturn]] void InvalidValue(const std::string& valueText, bool hostText = false) {
   WriteColored(12, "Invalid value to convert:  <");
-  WriteColored(14, valueText);
+  if (hostText) {
+    SetColor(14);
+    pc::ConWriteHost(valueText);
+  } else {
+    WriteColored(14, valueText);
+  }
   WriteColoredLine(12, ">");
   pc::Exit(255);
+}
+
+// Takes "/P" (or "/p") out of the value; true when it was there.
+bool TakePauseOption(std::string& valueText) {
+  size_t option = valueText.find("/P");
+  if (option == std::string::npos) option = valueText.find("/p");
+  if (option == std::string::npos) return false;
+  valueText.erase(option, 2);
+  return true;
+}
+
+// A quoted blank is the one value whose blanks matter.
+void StripBlanks(std::string& valueText) {
+  if (valueText.find("\" \"") == std::string::npos) valueText = StripChar(valueText, 'A', ' ');
+}
+
+// A character the code page lacks has no code to give; the value is shown as it was typed.
+void RefuseCharactersTheCodePageLacks() {
+  bool lacks = false;
+  std::string typed;
+  for (int i = 1; i <= pc::ParamCount(); ++i) {
+    lacks = lacks || pc::ParamLacksCodePage(i);
+    if (i > 1) typed += ' ';
+    typed += pc::ParamHostStr(i);
+  }
+  if (!lacks) return;
+  TakePauseOption(typed);
+  StripBlanks(typed);
+  InvalidValue(typed, true);
 }
 
 void DecimalToHex(const std::string& valueText) {
@@ -94,18 +128,12 @@ void RunRadixer() {
 
   std::string valueText = JoinParams(1);
   if (valueText.size() > kValueCapacity) valueText.resize(kValueCapacity);
-  bool pause = false;
-  size_t option = valueText.find("/P");
-  if (option == std::string::npos) option = valueText.find("/p");
-  if (option != std::string::npos) {
-    pause = true;
-    valueText.erase(option, 2);
-  }
+  const bool pause = TakePauseOption(valueText);
   if (valueText.find("/?") != std::string::npos) ShowHelp(pause);
-  // A quoted blank is the one value whose blanks matter.
-  if (valueText.find("\" \"") == std::string::npos) valueText = StripChar(valueText, 'A', ' ');
+  StripBlanks(valueText);
   // Nothing left to convert (only blanks, or an empty argument) is a call without a value.
   if (valueText.empty()) ShowHelp(pause);
+  RefuseCharactersTheCodePageLacks();
 
   const char first = valueText[0];
   const size_t length = valueText.size();

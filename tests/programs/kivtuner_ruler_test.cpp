@@ -321,14 +321,26 @@ TEST(KivtunerBottomLine, StopScrollingIsYesOnlyForY) {
   }
 }
 
+TEST(KivtunerBottomLine, EscAfterAnAltTPassAsksWhenSomethingWasTyped) {
+  ProgramDir dir;
+  StartOn(dir, NewConfig(dir), kBottomLinePick);
+  RunKiv(dir, "{Enter}x{Alt-T}{Esc}");
+  EXPECT_NE(Kept().Text().find("ABANDON CHANGES?"), std::string::npos) << Kept().Text();
+
+  // Nothing typed: the pass alone is no change.
+  RunKiv(dir, "{Enter}{Alt-T}{Esc}");
+  EXPECT_EQ(Kept().Text().find("ABANDON CHANGES?"), std::string::npos) << Kept().Text();
+  EXPECT_NE(Kept().Text().find("Leave KivTuner"), std::string::npos) << Kept().Text();
+}
+
 TEST(KivtunerBottomLine, NothingReachesTheRecordBeforeF10) {
   ProgramDir dir;
   ViewerConfigRecord start = NewConfig(dir);
   start.LastMainPick = kBottomLinePick;
   start.EOFMRK.data[19] = 'z';  // behind the text: kept as read
   const char* scripts[] = {
-      // Each Alt-T pass opens a fresh form, so Esc after it leaves without a question.
-      "{Enter}{{}27}{Alt-T}{Esc}{Esc}",
+      // What was typed before an Alt-T pass is still to be abandoned after it.
+      "{Enter}{{}27}{Alt-T}{Esc}{Wait 1000}Y{Esc}",
       "{Enter}abc{Esc}{Wait 1000}Y{Esc}",
       "{Enter}{F10}{Esc}",
   };

@@ -452,8 +452,11 @@ TEST(RadixerBinary, PipedOutputIsTheExactLine) {
       {{"#0"}, "", "\n#0 = $0\n", 0},
       {{"\xC3\xA9"}, "", "\n\xC3\xA9 = #130 $82\n", 0},  // UTF-8 in and out, code page 437 inside
       {{"XYZ"}, "", "\nInvalid value to convert:  <XYZ>\n", 255},
-      // A character code page 437 lacks is not dropped from the value.
-      {{"A\u20AC"}, "", "\nInvalid value to convert:  <A?>\n", 255},
+      // A character code page 437 lacks has no code: the value is refused as typed.
+      {{"\u20AC"}, "", "\nInvalid value to convert:  <\u20AC>\n", 255},
+      {{"A\u20AC"}, "", "\nInvalid value to convert:  <A\u20AC>\n", 255},
+      {{"\"\u20AC\"", "/P"}, "", "\nInvalid value to convert:  <\"\u20AC\">\n", 255},
+      {{"#1", "\u20AC"}, "", "\nInvalid value to convert:  <#1\u20AC>\n", 255},
       {{"#123", "/P"}, "", "\n#123 = $7B\n\nPress spacebar to continue ... \n", 0},
   };
   for (const BinaryCase& c : cases) {

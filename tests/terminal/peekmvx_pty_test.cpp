@@ -65,6 +65,21 @@ TEST(PeekmvxPty, ShowsTheScreenFullScreenAndLeavesTheTerminalAsItWas) {
   EXPECT_EQ(pty.SttySettings(), settings);
 }
 
+// With no terminal at all the wait for a key ends the run: what is printed is the screen as
+// it was shown, the title row first.
+TEST(PeekmvxPty, WithoutATerminalTheShownScreenIsPrintedWhole) {
+  DemoDir dir;
+  auto before = std::filesystem::current_path();
+  std::filesystem::current_path(dir.path);
+  std::string out;
+  const int status = ptytest::RunWithoutTerminal({ptytest::BinPath("peekmvx"), "DEMO", "MAIN"},
+                                                 ptytest::TermEnv("xterm-256color"), out, 5000);
+  std::filesystem::current_path(before);
+  EXPECT_EQ(ExitCode(status), 255);
+  EXPECT_EQ(out.substr(0, out.find('\n')), std::string(30, ' ') + "Morvane Demo Library") << out;
+  EXPECT_NE(out.find("\u250c\u2500"), std::string::npos) << out;
+}
+
 TEST(PeekmvxPty, WSavesTheScreenToTheNamedFile) {
   DemoDir dir;
   PtyScreen pty;

@@ -54,7 +54,10 @@ int RunOnTerminal(int argc, char** argv, void (*program)()) {
   // The locale says whether the terminal speaks UTF-8; only its character type is taken.
   std::setlocale(LC_CTYPE, "");
   RunSetup setup;
-  for (int i = 1; i < argc; ++i) setup.params.push_back(ArgToCp437(argv[i]));
+  for (int i = 1; i < argc; ++i) {
+    setup.params.push_back(ArgToCp437(argv[i]));
+    setup.hostParams.push_back(argv[i]);
+  }
   for (char** e = environ; e != nullptr && *e != nullptr; ++e) {
     const char* eq = std::strchr(*e, '=');
     if (eq == nullptr) continue;

@@ -128,6 +128,10 @@ bool TerminalBackend::OpenInput() {
 }
 
 void TerminalBackend::NoTerminal() {
+  if (!LineMode()) {
+    shownWhenStopped_ = FinalScreenText();
+    stoppedForInput_ = true;
+  }
   WriteAll(2, "No terminal to read keys from.\n");
   Exit(255);
 }
@@ -341,14 +345,18 @@ void TerminalBackend::Finish(int) {
   TtyLeave();
   inputRaw_ = false;
   if (LineMode()) return;
-  // What the program left on its screen, as DOS would have left it on the display.
+  // On a terminal that could not show the full screen, the last screen is on it already.
+  if (isatty(1) != 0 && !printed_.empty() && ScreenText(false) == printed_) return;
+  WriteAll(1, stoppedForInput_ ? shownWhenStopped_ : FinalScreenText());
+}
+
+// What the program left on its screen, as DOS would have left it on the display.
+std::string TerminalBackend::FinalScreenText() {
   const bool toTerminal = isatty(1) != 0;
   const bool colour = toTerminal && info_.known && info_.palette != Palette::Mono;
   std::string text = ScreenText(colour);
-  // On a terminal that could not show the full screen, the last screen is on it already.
-  if (toTerminal && !printed_.empty() && ScreenText(false) == printed_) return;
   if (toTerminal && !info_.utf8) text = Utf8ToAscii(text);
-  WriteAll(1, text);
+  return text;
 }
 
 }  // namespace pc::terminal

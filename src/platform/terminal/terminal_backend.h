@@ -45,6 +45,7 @@ class TerminalBackend final : public Backend {
   using Clock = std::chrono::steady_clock;
   bool OpenInput();
   [[noreturn]] void NoTerminal();
+  std::string FinalScreenText();
   // Reads the terminal for up to waitMs (-1: as long as it takes) and returns once a key is
   // queued or the mouse changed.
   void Pump(int waitMs);
@@ -70,6 +71,10 @@ class TerminalBackend final : public Backend {
   MouseDriver mouse_;
   Clock::time_point start_;
   std::string printed_;  // the screen last printed as text
+  // The screen as it was shown when a key was asked for and no terminal could give one: the
+  // exit step that follows must not change what is printed of it.
+  std::string shownWhenStopped_;
+  bool stoppedForInput_ = false;
   bool toneOn_ = false;
   Clock::time_point lastBell_{};
 };

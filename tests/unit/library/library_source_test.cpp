@@ -178,6 +178,9 @@ TEST(LibrarySource, BadSourcesAreRejectedWithTheirLine) {
     EXPECT_EQ(errors[0].line, c.line) << c.source;
     EXPECT_NE(errors[0].message.find(c.words), std::string::npos)
         << c.source << " gave: " << errors[0].message;
+    // A refused line is no missing line: the error comes without warnings it caused.
+    EXPECT_EQ(got.problems.size(), errors.size())
+        << c.source << " also warned: " << got.problems.back().message;
   }
 }
 
