@@ -3,7 +3,7 @@ BUILD ?= build
 ASAN_BUILD ?= build/asan
 JOBS ?= $(shell nproc)
 PACKAGES = cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
-           libncurses-dev libvterm-dev tmux valgrind hyperfine
+           libncurses-dev libvterm-dev tmux valgrind hyperfine man-db groff-base
 
 # The inner builds say which directory they are in only when something fails.
 MAKEFLAGS += --no-print-directory
