@@ -8,7 +8,7 @@ PACKAGES = cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev 
 # The inner builds say which directory they are in only when something fails.
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all run test bench deps clean
+.PHONY: all run test bench deps clean screenshots
 
 all: deps
 	cmake -S . -B $(BUILD) >/dev/null
@@ -36,6 +36,15 @@ test: all
 bench: all
 	cmake --build $(BUILD) -j $(JOBS) --target benchmarks 2>/dev/null || true
 	@./bench/run.sh $(BUILD)
+
+# The README's pictures, drawn from the programs' real screens with a VGA console font.
+FONT ?= /usr/share/consolefonts/Uni2-VGA16.psf.gz
+screenshots: all
+	@[ -e $(FONT) ] || { [ "$$(id -u)" = 0 ] && echo "installing: console-setup-linux" && \
+	  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq console-setup-linux >/dev/null; } || \
+	  { echo "the pictures need $(FONT) (Debian package console-setup-linux)"; exit 1; }
+	cmake --build $(BUILD) -j $(JOBS) --target screenshot
+	$(BUILD)/bin/screenshot --bin $(BUILD)/bin --examples $(BUILD)/examples --font $(FONT) --out docs
 
 clean:
 	rm -rf $(BUILD)
