@@ -6,7 +6,6 @@
 #include <fstream>
 #include <functional>
 #include <map>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -19,13 +18,17 @@ using Graph = std::map<std::string, std::set<std::string>>;
 
 // The quoted includes of one file, as written ("screen/screen.h").
 std::vector<std::string> Includes(const fs::path& file) {
-  static const std::regex include(R"re(^\s*#\s*include\s+"([^"]+)")re");
   std::vector<std::string> found;
   std::ifstream in(file);
   std::string line;
-  std::smatch m;
   while (std::getline(in, line)) {
-    if (std::regex_search(line, m, include)) found.push_back(m[1]);
+    size_t at = line.find_first_not_of(" \t");
+    if (at == std::string::npos || line[at] != '#') continue;
+    at = line.find_first_not_of(" \t", at + 1);
+    if (at == std::string::npos || line.compare(at, 7, "include") != 0) continue;
+    const size_t open = line.find('"', at + 7);
+    const size_t close = open == std::string::npos ? open : line.find('"', open + 1);
+    if (close != std::string::npos) found.push_back(line.substr(open + 1, close - open - 1));
   }
   return found;
 }
