@@ -188,6 +188,18 @@ TEST(AltKeys, AltSendsEscWhileTheProgramRunsAndNotAfterAnyEnd) {
   }
 }
 
+TEST(AltKeys, ASuspensionGivesAltBackToTheTerminalAndTheContinuationAsksAgain) {
+  KeyProbe probe(TermEnv("xterm-256color"), 25, 80, true);
+  ASSERT_TRUE(probe.Ready());
+  probe.screen.Send("\x1a");  // Ctrl-Z
+  ASSERT_TRUE(probe.screen.WaitStopped());
+  for (int mode : {1036, 1039}) EXPECT_EQ(LastMode(probe.screen.Output(), mode), 'l') << mode;
+  probe.screen.Signal(SIGCONT);
+  ASSERT_TRUE(probe.screen.WaitFor([&] { return LastMode(probe.screen.Output(), 1039) == 'h'; }));
+  EXPECT_EQ(LastMode(probe.screen.Output(), 1036), 'h');
+  EXPECT_EQ(probe.Quit(), 0);
+}
+
 TEST(CursorShapes, InsertAndOverwriteShowTwoShapesAndEveryEndPutsTheTerminalsBack) {
   for (int signal : {0, SIGTERM, SIGINT}) {
     View v(TermEnv("xterm-256color", "C.UTF-8", kInTmux));

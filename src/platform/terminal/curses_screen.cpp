@@ -195,11 +195,12 @@ void ShowNotice(int needRows) {
   Curses.shownValid = false;
 }
 
-// The texts of the ends and of a continuation, with the window size given back while the
-// window has the size it was asked for.
+// The texts of the ends and of a continuation. While the window has the size it was asked
+// for, an end gives the old size back and a continuation asks again; a size the user chose
+// is left alone.
 void SetScreenTexts() {
   TtySetScreenTexts(Curses.leaveFixed + (Curses.sizeTaken ? Curses.sizeBack : ""),
-                    Curses.enterFixed + Curses.sizeAsk);
+                    Curses.enterFixed + (Curses.sizeTaken ? Curses.sizeAsk : ""));
 }
 
 // xterm itself takes a request for its window's size; a multiplexer in between (tmux, screen)
@@ -308,9 +309,9 @@ bool ScreenOpen(const TerminalInfo& info) {
   int rows = 0, cols = 0;
   if (TtySize(rows, cols) && (rows != LINES || cols != COLS)) resizeterm(rows, cols);
 
-  // What every end (and a suspension) sends: the mouse off, Alt keys as they were, the
-  // terminal's own cursor, plain colours, the cursor shown, the shell's screen back, the old
-  // window size; and what a continuation sends to come back.
+  // What every end (and a suspension) sends: the mouse off, Alt keys in the terminal's own
+  // way again, the terminal's own cursor shape, plain colours, the cursor shown, the shell's screen
+  // back, the old window size; and what a continuation sends to come back.
   Curses.shapeSet = Capability("Ss");
   Curses.shapeReset = Curses.shapeSet.empty() ? "" : Capability("Se");
   if (Curses.shapeReset.empty()) Curses.shapeSet.clear();
