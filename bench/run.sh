@@ -9,5 +9,6 @@ status=0
 "$here/radixer.sh" "$build" || status=1
 "$here/peekmvx.sh" "$build" || status=1
 "$here/terminal.sh" "$build" || status=1
+"$here/view.sh" "$build" || status=1
 
 exit $status

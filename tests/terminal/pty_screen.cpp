@@ -43,6 +43,7 @@ struct VTermCallbacks {
     if (prop == VTERM_PROP_ALTSCREEN) self->altScreen_ = value->boolean != 0;
     if (prop == VTERM_PROP_CURSORVISIBLE) self->cursorVisible_ = value->boolean != 0;
     if (prop == VTERM_PROP_MOUSE) self->mouseMode_ = value->number;
+    if (prop == VTERM_PROP_CURSORSHAPE) self->cursorShape_ = value->number;
     return 1;
   }
   static void OnOutput(const char* s, size_t len, void* user) {
@@ -297,6 +298,13 @@ Cell PtyScreen::CellAt(int row, int col) const {
   out.blink = cell.attrs.blink;
   out.reverse = cell.attrs.reverse;
   return out;
+}
+
+void PtyScreen::CursorPos(int& row, int& col) const {
+  VTermPos pos{};
+  vterm_state_get_cursorpos(vterm_obtain_state(vt_), &pos);
+  row = pos.row;
+  col = pos.col;
 }
 
 void PtyScreen::Resize(int rows, int cols) {

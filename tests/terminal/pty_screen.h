@@ -55,6 +55,9 @@ class PtyScreen {
   Cell CellAt(int row, int col) const;
   bool AltScreen() const { return altScreen_; }
   bool CursorVisible() const { return cursorVisible_; }
+  // Where the cursor is (0-based), and its shape: 1 block, 2 underline, 3 bar (libvterm's).
+  void CursorPos(int& row, int& col) const;
+  int CursorShape() const { return cursorShape_; }
   bool MouseReporting() const { return mouseMode_ != 0; }
   int Rows() const { return rows_; }
   // Changes the size, as a user dragging the window does (the program gets SIGWINCH).
@@ -82,6 +85,7 @@ class PtyScreen {
   VTermScreen* screen_ = nullptr;
   bool altScreen_ = false;
   bool cursorVisible_ = true;
+  int cursorShape_ = 1;
   int mouseMode_ = 0;
   size_t bytesRead_ = 0;
   std::string output_;

@@ -1,56 +1,16 @@
 // The key probe in tmux, as a user of a terminal multiplexer runs it.
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <unistd.h>
 
-#include <chrono>
-#include <cstdio>
 #include <string>
-#include <thread>
 
 #include "pty_screen.h"
+#include "tmux_session.h"
 
 namespace ptytest {
 namespace {
 
-class Tmux {
- public:
-  Tmux() {
-    char dir[] = "/tmp/keyprobe-tmux-XXXXXX";
-    dir_ = mkdtemp(dir) != nullptr ? dir : "/tmp";
-    prefix_ = "env -i HOME=" + dir_ + " PATH=/usr/bin:/bin LC_ALL=C.UTF-8 TMUX_TMPDIR=" + dir_ +
-              " tmux -L probe -f /dev/null ";
-  }
-  ~Tmux() {
-    Run("kill-server");
-    std::system(("rm -rf " + dir_).c_str());
-  }
-  std::string Run(const std::string& args) const {
-    std::string out;
-    FILE* pipe = popen((prefix_ + args + " 2>&1").c_str(), "r");
-    if (pipe == nullptr) return out;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-    pclose(pipe);
-    return out;
-  }
-  std::string Pane() const { return Run("capture-pane -p -t probe"); }
-  bool WaitFor(const std::string& text, int timeoutMs = 10000) const {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (std::chrono::steady_clock::now() < until) {
-      if (Pane().find(text) != std::string::npos) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
-  }
-
- private:
-  std::string dir_, prefix_;
-};
-
 TEST(Tmux, TheKeyProbeRunsAndEndsInTmux) {
-  if (std::system("command -v tmux >/dev/null 2>&1") != 0) GTEST_SKIP() << "no tmux";
+  if (!Tmux::Installed()) GTEST_SKIP() << "no tmux";
   Tmux tmux;
   tmux.Run("new-session -d -s probe -x 80 -y 30 '" + BinPath("keyprobe") +
            "; echo EXIT=$?; sleep 60'");

@@ -4,15 +4,20 @@
 #include "platform/terminal/curses_screen.h"
 
 #include <curses.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <array>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <initializer_list>
 #include <vector>
 
 #include "platform/cp437.h"
 #include "platform/terminal/glyphs.h"
+#include "platform/terminal/row_view.h"
 #include "platform/terminal/tty.h"
 
 namespace pc::terminal {
@@ -24,6 +29,17 @@ constexpr int kMaxRows = 50;
 // xterm's mouse reporting: every motion, in the SGR form that has no limit on the column.
 constexpr const char* kMouseOn = "\x1b[?1003h\x1b[?1006h";
 constexpr const char* kMouseOff = "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l";
+// Meta and Alt with a key send Esc before it, as the key decoder reads Alt-letters, rather than
+// the key's code with the eighth bit set (stock xterm's way).
+constexpr const char* kAltKeysOn = "\x1b[?1036h\x1b[?1039h";
+constexpr const char* kAltKeysOff = "\x1b[?1036l\x1b[?1039l";
+// The PC screen's row count, and the view that leaves out one row of it in a window one short.
+constexpr int kPcRows = 25;
+// How long the start waits for the window to take the size it was asked for.
+constexpr int kResizeWaitMs = 100;
+// Cursor shapes of DECSCUSR: steady, as the terminal's normal cursor is.
+constexpr int kShapeBlock = 2;
+constexpr int kShapeUnderline = 4;
 
 struct CursesState {
   SCREEN* screen = nullptr;
@@ -36,6 +52,18 @@ struct CursesState {
   int drawnRows = 0;          // rows of the mode last drawn
   int cursorVisibility = -1;  // as last set with curs_set
   int cursorCol = -1, cursorRow = -1;
+  int leftOut = -1;  // the row of the screen a window one row short leaves out, -1 for none
+  // Cursor shapes, where the terminal sets them: the sequence with the shape's number, the one
+  // that puts the terminal's own cursor back, and the shape last set (-1 for none).
+  std::string shapeSet, shapeReset;
+  int shapeShown = -1;
+  // A window smaller than the screen was asked for the size (sizeAsk); sizeBack asks for the
+  // old one again, sent at the end only while the window has the size asked for.
+  std::string sizeAsk, sizeBack;
+  int askedRows = 0, askedCols = 0;
+  bool sizeTaken = false;
+  // What every end and a suspension send, and what a continuation sends to come back.
+  std::string leaveFixed, enterFixed;
 };
 CursesState Curses;
 
@@ -167,6 +195,57 @@ void ShowNotice(int needRows) {
   Curses.shownValid = false;
 }
 
+// The texts of the ends and of a continuation. While the window has the size it was asked
+// for, an end gives the old size back and a continuation asks again; a size the user chose
+// is left alone.
+void SetScreenTexts() {
+  TtySetScreenTexts(Curses.leaveFixed + (Curses.sizeTaken ? Curses.sizeBack : ""),
+                    Curses.enterFixed + (Curses.sizeTaken ? Curses.sizeAsk : ""));
+}
+
+// xterm itself takes a request for its window's size; a multiplexer in between (tmux, screen)
+// or another type of terminal does not, and keeps its size anyway.
+bool TakesSizeRequests() {
+  const char* type = std::getenv("TERM");
+  if (type == nullptr || std::strncmp(type, "xterm", 5) != 0) return false;
+  for (const char* inside : {"TMUX", "STY"}) {
+    const char* value = std::getenv(inside);
+    if (value != nullptr && *value != '\0') return false;
+  }
+  return true;
+}
+
+// A window too small for the 25-row screen is asked to grow to it, and given a moment to do so;
+// a window that grows later is drawn again when it does.
+void AskForScreenSize(int& rows, int& cols) {
+  Curses.sizeAsk.clear();
+  Curses.sizeTaken = false;
+  if (rows <= 0 || (rows >= kPcRows && cols >= kCols) || !TakesSizeRequests()) return;
+  Curses.askedRows = rows > kPcRows ? rows : kPcRows;
+  Curses.askedCols = cols > kCols ? cols : kCols;
+  Curses.sizeAsk =
+      "\x1b[8;" + std::to_string(Curses.askedRows) + ";" + std::to_string(Curses.askedCols) + "t";
+  Curses.sizeBack = "\x1b[8;" + std::to_string(rows) + ";" + std::to_string(cols) + "t";
+  WriteAll(TtyFd(), Curses.sizeAsk);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kResizeWaitMs);
+  for (;;) {
+    int nowRows = 0, nowCols = 0;
+    if (TtySize(nowRows, nowCols) && (nowRows != rows || nowCols != cols)) {
+      rows = nowRows;
+      cols = nowCols;
+      resizeterm(rows, cols);
+      Curses.sizeTaken = rows == Curses.askedRows && cols == Curses.askedCols;
+      return;
+    }
+    const auto left =
+        std::chrono::ceil<std::chrono::milliseconds>(until - std::chrono::steady_clock::now())
+            .count();
+    if (left <= 0) return;
+    pollfd wake = {TtyWakeFd(), POLLIN, 0};
+    if (poll(&wake, TtyWakeFd() >= 0 ? 1 : 0, static_cast<int>(left)) > 0) TtyClearWake();
+  }
+}
+
 }  // namespace
 
 std::string SmallTerminalNotice(int needRows, int rows, int cols) {
@@ -230,18 +309,24 @@ bool ScreenOpen(const TerminalInfo& info) {
   int rows = 0, cols = 0;
   if (TtySize(rows, cols) && (rows != LINES || cols != COLS)) resizeterm(rows, cols);
 
-  // What every end (and a suspension) sends: the mouse off, plain colours, the cursor shown,
-  // the shell's screen back; and what a continuation sends to come back.
+  // What every end (and a suspension) sends: the mouse off, Alt keys in the terminal's own
+  // way again, the terminal's own cursor shape, plain colours, the cursor shown, the shell's screen
+  // back, the old window size; and what a continuation sends to come back.
+  Curses.shapeSet = Capability("Ss");
+  Curses.shapeReset = Curses.shapeSet.empty() ? "" : Capability("Se");
+  if (Curses.shapeReset.empty()) Curses.shapeSet.clear();
+  Curses.shapeShown = -1;
   const std::string mouseOff = Curses.info.mouse ? kMouseOff : "";
   const std::string mouseOn = Curses.info.mouse ? kMouseOn : "";
-  const std::string leave = std::string("\x18") + mouseOff + Capability("sgr0") +
-                            Capability("cnorm") + Capability("rmcup");
-  const std::string enter = Capability("smcup") + mouseOn;
-  TtySetScreenTexts(leave, enter);
+  Curses.leaveFixed = std::string("\x18") + mouseOff + kAltKeysOff + Curses.shapeReset +
+                      Capability("sgr0") + Capability("cnorm") + Capability("rmcup");
+  Curses.enterFixed = Capability("smcup") + mouseOn + kAltKeysOn;
+  AskForScreenSize(rows, cols);
+  SetScreenTexts();
 
   erase();
   refresh();
-  if (Curses.info.mouse) WriteAll(TtyFd(), kMouseOn);
+  WriteAll(TtyFd(), std::string(Curses.info.mouse ? kMouseOn : "") + kAltKeysOn);
   Curses.shownValid = false;
   Curses.notice = false;
   Curses.cursorVisibility = -1;
@@ -255,9 +340,18 @@ bool ScreenIsOpen() {
 void ScreenPaint(const ScreenFrame& f) {
   if (Curses.screen == nullptr) return;
   const int rows = f.rows < kMaxRows ? f.rows : kMaxRows;
-  if (LINES < rows || COLS < kCols) {
+  // The hardware cursor: hidden by a start line above the end line (or bit 5 of the start).
+  const bool hidden = (f.shapeStart & 0x20) != 0 || f.shapeStart > f.shapeEnd || f.cursorCol < 0 ||
+                      f.cursorCol >= kCols || f.cursorRow < 0 || f.cursorRow >= rows;
+  const bool block = f.shapeEnd - f.shapeStart >= 3;
+  // A window one row short of the 25-row screen shows it without a row that carries no text.
+  const bool oneShort = rows == kPcRows && LINES == kPcRows - 1 && COLS >= kCols;
+  const int leftOut =
+      oneShort ? ViewRowToLeaveOut(f.video, hidden ? -1 : f.cursorRow, Curses.leftOut) : -1;
+  if (COLS < kCols || (LINES < rows && leftOut < 0)) {
     if (!Curses.notice || rows != Curses.drawnRows) ShowNotice(rows);
     Curses.drawnRows = rows;
+    Curses.leftOut = -1;
     return;
   }
   bool changed = false;
@@ -267,38 +361,57 @@ void ScreenPaint(const ScreenFrame& f) {
     Curses.notice = false;
     changed = true;
   }
+  if (leftOut != Curses.leftOut) {
+    // The rows below the one left out move; the cells that change are drawn anew.
+    Curses.shownValid = false;
+    Curses.leftOut = leftOut;
+    changed = true;
+  }
   Curses.drawnRows = rows;
   for (int row = 0; row < rows; ++row) {
+    if (row == leftOut) continue;
+    const int at = ViewRowOfScreenRow(row, leftOut);
     for (int col = 0; col < kCols; ++col) {
       const uint8_t ch = f.video[row * 160 + col * 2];
       const uint8_t attr = f.video[row * 160 + col * 2 + 1];
       const uint16_t cell = static_cast<uint16_t>(ch | attr << 8);
-      uint16_t& shown = Curses.shown[row * kCols + col];
+      uint16_t& shown = Curses.shown[at * kCols + col];
       if (Curses.shownValid && shown == cell) continue;
       shown = cell;
-      PutCell(row, col, ch, attr);
+      PutCell(at, col, ch, attr);
       changed = true;
     }
   }
   Curses.shownValid = true;
 
-  // The hardware cursor: hidden by a start line above the end line (or bit 5 of the start).
-  const bool hidden = (f.shapeStart & 0x20) != 0 || f.shapeStart > f.shapeEnd || f.cursorCol < 0 ||
-                      f.cursorCol >= kCols || f.cursorRow < 0 || f.cursorRow >= rows;
-  const int visibility = hidden ? 0 : (f.shapeEnd - f.shapeStart >= 3 ? 2 : 1);
+  // Where the terminal sets cursor shapes, the block and the underline are two shapes of one
+  // cursor; elsewhere the large one is the terminal's very visible cursor.
+  const bool shapes = !Curses.shapeSet.empty();
+  const int visibility = hidden ? 0 : (block && !shapes ? 2 : 1);
+  const int shape = hidden || !shapes ? -1 : (block ? kShapeBlock : kShapeUnderline);
+  const int cursorRow = ViewRowOfScreenRow(f.cursorRow, leftOut);
   if (visibility != Curses.cursorVisibility) changed = true;
-  if (!hidden && (f.cursorCol != Curses.cursorCol || f.cursorRow != Curses.cursorRow)) {
+  if (!hidden && (f.cursorCol != Curses.cursorCol || cursorRow != Curses.cursorRow)) {
     changed = true;
   }
-  if (!changed) return;
-  if (!hidden) {
-    move(f.cursorRow, f.cursorCol);
-    Curses.cursorCol = f.cursorCol;
-    Curses.cursorRow = f.cursorRow;
+  if (changed) {
+    if (!hidden) {
+      move(cursorRow, f.cursorCol);
+      Curses.cursorCol = f.cursorCol;
+      Curses.cursorRow = cursorRow;
+    }
+    wnoutrefresh(stdscr);
+    SetCursor(visibility);
+    doupdate();
   }
-  wnoutrefresh(stdscr);
-  SetCursor(visibility);
-  doupdate();
+  if (shape >= 0 && shape != Curses.shapeShown) {
+    WriteAll(TtyFd(), tiparm(Curses.shapeSet.c_str(), shape));
+    Curses.shapeShown = shape;
+  }
+}
+
+int ScreenRowOfTerminalRow(int row) {
+  return Curses.screen == nullptr ? row : ScreenRowOfViewRow(row, Curses.leftOut);
 }
 
 void ScreenInvalidate() {
@@ -316,6 +429,16 @@ void ScreenResized() {
   Curses.shownValid = false;
   Curses.notice = false;
   Curses.drawnRows = 0;
+  Curses.leftOut = -1;
+  // The size asked for came late, or the user chose another: the old one is given back only
+  // while the window keeps the size asked for.
+  if (!Curses.sizeAsk.empty()) {
+    const bool taken = rows == Curses.askedRows && cols == Curses.askedCols;
+    if (taken != Curses.sizeTaken) {
+      Curses.sizeTaken = taken;
+      SetScreenTexts();
+    }
+  }
 }
 
 void ScreenContinued() {
@@ -328,6 +451,7 @@ void ScreenContinued() {
   curs_set(visibility == 1 ? 2 : 1);
   if (visibility >= 0) SetCursor(visibility);
   Curses.drawnRows = 0;
+  Curses.shapeShown = -1;  // the terminal's own cursor came back with the shell
 }
 
 void ScreenBell() {
@@ -343,12 +467,17 @@ void ScreenStopMouse() {
 void ScreenClose() {
   if (Curses.screen == nullptr) return;
   ScreenStopMouse();
+  WriteAll(TtyFd(), kAltKeysOff + Curses.shapeReset);
   TtySetScreenTexts("", "");
   endwin();
+  if (Curses.sizeTaken) WriteAll(TtyFd(), Curses.sizeBack);
   delscreen(Curses.screen);
   Curses.screen = nullptr;
   std::fclose(Curses.file);
   Curses.file = nullptr;
+  Curses.leftOut = -1;
+  Curses.sizeAsk.clear();
+  Curses.sizeTaken = false;
 }
 
 }  // namespace pc::terminal

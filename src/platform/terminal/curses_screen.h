@@ -31,8 +31,11 @@ struct ScreenFrame {
   int cursorCol = 0, cursorRow = 0;
   int shapeStart = 6, shapeEnd = 7;
 };
-// Copies the cells that changed since the last paint and refreshes once.
+// Copies the cells that changed since the last paint and refreshes once. A window one row
+// short of a 25-row screen shows it without one row that carries no text, when it has one.
 void ScreenPaint(const ScreenFrame& frame);
+// The row of the screen that a row of the terminal shows (they differ below a row left out).
+int ScreenRowOfTerminalRow(int row);
 // The next paint draws every cell (a mode change, a resize, a continuation).
 void ScreenInvalidate();
 // The terminal changed its size.

@@ -142,8 +142,11 @@ bool TerminalBackend::Take(std::vector<TermInput>& inputs) {
     if (in.kind == TermInput::Key) {
       keys_.push_back(in.key);
       changed = true;
-    } else if (mouse_.Apply(in.mouse)) {
-      changed = true;
+    } else {
+      // The pointer is on the screen's rows: a window one row short leaves one out of view.
+      MouseReport report = in.mouse;
+      report.row = ScreenRowOfTerminalRow(report.row);
+      if (mouse_.Apply(report)) changed = true;
     }
   }
   inputs.clear();
