@@ -100,6 +100,11 @@ TEST_F(InstalledSuite, EveryProgramAnswersHelpAndVersionThroughItsLink) {
     EXPECT_NE(out.find("sage: " + std::string(name)), std::string::npos) << out;
     EXPECT_NE(out.find("--version"), std::string::npos) << name << ":\n" << out;
     EXPECT_EQ(out.find('\x1b'), std::string::npos) << name;
+    // Lines of an 80-column terminal: one of 80 would wrap on the screen they are shown on.
+    for (size_t start = 0, end; (end = out.find('\n', start)) != std::string::npos;
+         start = end + 1) {
+      EXPECT_LT(end - start, 80u) << name << ": " << out.substr(start, end - start);
+    }
   }
 }
 

@@ -14,9 +14,9 @@ namespace {
 
 constexpr const char* kUsage =
     "Usage: keyprobe\n"
-    "Show, for every key pressed and every mouse move or click, the code the programs\n"
-    "receive (code=) and the BIOS character and scan code behind a key (char=,\n"
-    "scan=). Esc twice ends it; the last screen stays printed in the shell.\n"
+    "Show, for every key pressed and every mouse move or click, the code the\n"
+    "programs receive (code=) and the BIOS character and scan code behind a key\n"
+    "(char=, scan=). Esc twice ends it; the last screen stays printed in the shell.\n"
     "\n"
     "  --help            display this help and exit\n"
     "  --version         output version information and exit\n"

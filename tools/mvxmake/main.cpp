@@ -15,13 +15,13 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: mvxmake SOURCE ROOT     compile SOURCE into ROOT.MVI and ROOT.MVT\n"
-    "       mvxmake --dump ROOT     print the source of ROOT.MVI and ROOT.MVT\n"
-    "       mvxmake --list ROOT     one line a screen: code, line count, body width, blank lines\n"
-    "       mvxmake --help          this text\n"
-    "       mvxmake --version       the name and version\n"
-    "ROOT may include a directory. Problems go to standard error as FILE:LINE: message;\n"
-    "the exit code is then 1.\n";
+    "usage: mvxmake SOURCE ROOT   compile SOURCE into ROOT.MVI and ROOT.MVT\n"
+    "       mvxmake --dump ROOT   print the source of ROOT.MVI and ROOT.MVT\n"
+    "       mvxmake --list ROOT   a line a screen: code, lines, width, blank lines\n"
+    "       mvxmake --help        this text\n"
+    "       mvxmake --version     the name and version\n"
+    "ROOT may include a directory. Problems go to standard error as\n"
+    "FILE:LINE: message; the exit code is then 1.\n";
 
 int Fail(const std::string& file, const std::string& message) {
   std::cerr << ProblemText(file, {0, message, true}) << "\n";
