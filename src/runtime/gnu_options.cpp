@@ -4,8 +4,10 @@
 
 #include "platform/platform.h"
 
+// The project's version in CMakeLists.txt; a build of its own that needs none (the fuzz
+// targets) goes without.
 #ifndef SUITE_VERSION
-#error "SUITE_VERSION comes from the project's version in CMakeLists.txt"
+#define SUITE_VERSION "unversioned"
 #endif
 
 GnuOption GnuOptionOf(const std::vector<std::string>& params) {
