@@ -1,14 +1,15 @@
-# Thin wrapper around CMake: make, make run, make test, make bench.
+# Thin wrapper around CMake: make, make run, make test, make bench, make install.
 BUILD ?= build
 ASAN_BUILD ?= build/asan
 JOBS ?= $(shell nproc)
+PREFIX ?= /usr/local
 PACKAGES = cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
            libncurses-dev libvterm-dev tmux valgrind hyperfine man-db groff-base
 
 # The inner builds say which directory they are in only when something fails.
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all run test bench deps clean screenshots
+.PHONY: all run install test bench deps clean screenshots
 
 all: deps
 	cmake -S . -B $(BUILD) >/dev/null
@@ -24,8 +25,18 @@ deps:
 	    apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $$missing >/dev/null; \
 	  else echo "missing Debian packages:$$missing (install them as root)"; fi; fi
 
-run: all
+# Builds only what it starts (KIVTUNER and its help library), so the first start does not
+# wait for the tests.
+run: deps
+	cmake -S . -B $(BUILD) >/dev/null
+	cmake --build $(BUILD) -j $(JOBS) --target run_programs
 	@./scripts/run-main.sh $(BUILD)
+
+# The programs in $(PREFIX)/lib/kivsuite with links in $(PREFIX)/bin; DESTDIR is honoured.
+install: deps
+	cmake -S . -B $(BUILD) >/dev/null
+	cmake --build $(BUILD) -j $(JOBS) --target programs
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
 
 test: all
 	cmake -S . -B $(ASAN_BUILD) -DSANITIZE=ON >/dev/null

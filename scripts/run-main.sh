@@ -14,7 +14,8 @@ if [ -x "$bin/kivtuner" ]; then
   for companion in "$bin"/KIVTUNER.MV? "$bin"/*.PRT; do
     if [ -e "$companion" ]; then cp -f "$companion" "$scratch/"; fi
   done
-  cd "$scratch" && exec ./kivtuner
+  # The user's own settings directory is looked in too; the scratch one stands in for it.
+  cd "$scratch" && XDG_CONFIG_HOME="$PWD/config" exec ./kivtuner
 elif [ -x "$bin/keyprobe" ]; then
   exec "$bin/keyprobe"
 else

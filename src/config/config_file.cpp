@@ -6,20 +6,22 @@
 
 #include "config/escape_defs.h"
 #include "config/option_codes.h"
+#include "dialogs/prompts.h"
+#include "platform/platform.h"
 #include "runtime/errors.h"
 #include "runtime/options.h"
 #include "runtime/startup.h"
-#include "text/strings.h"
-#include "platform/platform.h"
-#include "dialogs/prompts.h"
 #include "screen/screen.h"
 #include "screen/window_kit.h"
+#include "text/strings.h"
 
 ConfigFileState ConfigFile;
 
 namespace {
 
 constexpr int kSaveFailCode = 60;
+// The folder of the user's own settings directory: ${XDG_CONFIG_HOME:-$HOME/.config}/kiv.
+constexpr const char* kUserConfigFolder = "kiv";
 constexpr int kEightByEightFont = 256;
 
 // An empty escape definition gets the Epson FX one, and any empty bottom line all of them.
@@ -78,8 +80,25 @@ bool OpenConfig(const std::string& dir) {
   return ConfigFileOpen;
 }
 
+namespace {
+
+// Where a new file goes when none was found: beside the program as the located place says,
+// unless that directory takes no new file (an installed program's); then into the user's own
+// settings directory, which the save makes.
+void LocateNewConfig(const std::string& userDir) {
+  std::string option;
+  if (ConfigOption(option) || userDir.empty() || pc::DosDirWritable(CfgDir)) return;
+  CfgDir = userDir;
+}
+
+}  // namespace
+
 bool LoadConfig(bool applyScreen) {
-  if (!OpenConfig("")) OpenConfig(HomeDir);
+  // The current directory (or the /C place), the user's own directory, the home directory.
+  const std::string userDir = pc::UserConfigDir(kUserConfigFolder);
+  bool found = OpenConfig("");
+  if (!found && !userDir.empty()) found = OpenConfig(userDir);
+  if (!found && !OpenConfig(HomeDir)) LocateNewConfig(userDir);
   bool loaded = false;
   if (ConfigFileOpen) {
     // A short file is no configuration: the record comes whole or not at all.
@@ -105,6 +124,7 @@ bool LoadConfig(bool applyScreen) {
 void SaveConfig() {
   LocateConfig(CfgDir);
   const std::string path = ConfigPath();
+  if (CfgDir == pc::UserConfigDir(kUserConfigFolder)) pc::MakeUserConfigDir(kUserConfigFolder);
   const int result = pc::DosReplaceFile(path, ConfigBytes(ViewerConfig), kViewerConfigSize);
   IoFailCode = kSaveFailCode;
   int code = PendingExitCode;

@@ -39,9 +39,11 @@ std::string ConfigPath();
 // Closes the file if open, locates it from dir and opens it for reading and writing.
 bool OpenConfig(const std::string& dir);
 void CloseConfig();
-// Reads KIV.CFG from the current (or /C) place, else the home directory, else makes the
-// defaults; then the colour link, the /O codes, the Epson FX and bottom-line completion and,
-// with applyScreen, the screen settings. Never fails.
+// Reads KIV.CFG from the current (or /C) place, else the user's own settings directory
+// (${XDG_CONFIG_HOME:-$HOME/.config}/kiv), else the home directory, else makes the defaults,
+// to be saved in the home directory or, where that takes no new file, in the user's
+// directory; then the colour link, the /O codes, the Epson FX and bottom-line completion
+// and, with applyScreen, the screen settings. Never fails.
 bool LoadConfig(bool applyScreen);
 // Writes ViewerConfig to KIV.CFG where it was found, never destroying the old copy; a failure
 // shows the "Can not write to" warning and sets PendingExitCode to 60.

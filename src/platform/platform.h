@@ -151,6 +151,18 @@ int DosFindFirst(const std::string& path);
 // (access denied) while the file itself may be written is it written in place. A DOS code.
 int DosReplaceFile(const std::string& path, const void* data, size_t count);
 
+// ---- The user's own places --------------------------------------------------------------
+// The directory this user keeps the settings of a program in, in DOS form:
+// ${XDG_CONFIG_HOME:-$HOME/.config}/folder, from the run's environment (an XDG_CONFIG_HOME
+// that is not an absolute path counts as unset). "" when the environment names no such place.
+std::string UserConfigDir(const std::string& folder);
+// Makes that directory, with its parents, in the case the environment gives (a DOS path would
+// make new parts in the case typed, and a DOS name upper-cased). A DOS code; kDosOk when it
+// is there already.
+int MakeUserConfigDir(const std::string& folder);
+// True when this process may make a new file in the directory (its effective identity counts).
+bool DosDirWritable(const std::string& dosDir);
+
 // ---- The user's terminal ------------------------------------------------------------------
 // True when there is a terminal to show the full screen on and read keys from. A program that
 // cannot work without one asks before it starts.

@@ -112,7 +112,8 @@ TEST(PeekmvxPty, HelpAndErrorsArePrintedAfterTheProgramEnds) {
   }
   {
     PtyScreen pty;
-    StartIn(pty, dir, {"DEMO", "nope"}, {"VXDB=Y"});
+    // The trace goes to the scratch directory, never beside the build's program.
+    StartIn(pty, dir, {"DEMO", "nope"}, {"VXDB=Y", "NullDir=1"});
     EXPECT_EQ(ExitCode(pty.WaitExit(15000)), 255);
     EXPECT_FALSE(pty.AltScreen());
     EXPECT_NE(pty.Text().find("nope not found"), std::string::npos) << pty.Text();

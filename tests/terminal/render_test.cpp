@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 #include "key_probe.h"
 #include "pty_screen.h"
@@ -64,11 +65,21 @@ void CheckAttributes(const std::string& term, const std::vector<std::string>& ex
 
 // A terminal of exactly 16 colours as the terminal database describes them (xterm-16color,
 // linux-16color, rxvt-16color): 256 colour pairs. Compiled into the build directory, so the
-// test does not depend on which entries the system has installed. "" when tic fails.
+// test does not depend on which entries the system has installed; in a scratch directory
+// removed when the process ends. "" when tic fails.
 std::string SixteenColourTerminfo() {
   static const std::string dir = [] {
-    const std::string dir = std::string(TEST_BINARY_DIR) + "/terminfo-16";
-    const std::string source = dir + ".src";
+    std::string scratch = (std::filesystem::temp_directory_path() / "terminfo16XXXXXX").string();
+    if (mkdtemp(scratch.data()) == nullptr) return std::string();
+    static struct Removed {
+      std::string dir;
+      ~Removed() {
+        std::error_code ignored;
+        std::filesystem::remove_all(dir, ignored);
+      }
+    } removed{scratch};
+    const std::string dir = scratch + "/terminfo";
+    const std::string source = scratch + "/xterm-16color.src";
     FILE* f = std::fopen(source.c_str(), "w");
     if (f == nullptr) return std::string();
     std::fputs(

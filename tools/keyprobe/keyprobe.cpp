@@ -5,11 +5,23 @@
 
 #include "platform/platform.h"
 #include "platform/terminal/terminal.h"
+#include "runtime/gnu_options.h"
 #include "screen/keyboard.h"
 #include "screen/screen.h"
 #include "screen/window_kit.h"
 
 namespace {
+
+constexpr const char* kUsage =
+    "Usage: keyprobe\n"
+    "Show, for every key pressed and every mouse move or click, the code the\n"
+    "programs receive (code=) and the BIOS character and scan code behind a key\n"
+    "(char=, scan=). Esc twice ends it; the last screen stays printed in the shell.\n"
+    "\n"
+    "  --help            display this help and exit\n"
+    "  --version         output version information and exit\n"
+    "\n"
+    "Exit status: 0.\n";
 
 struct ProbeColours {
   int frameFg, textFg, bg;
@@ -31,6 +43,7 @@ void DrawProbe(const ProbeColours& c, const std::deque<std::string>& events, lon
 }
 
 void RunKeyProbe() {
+  AnswerGnuOptions("keyprobe", kUsage);
   ResetScreen();
   ResetKeyboard();
   ScrInit();

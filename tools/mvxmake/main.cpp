@@ -10,16 +10,18 @@
 #include <vector>
 
 #include "library/library_source.h"
+#include "runtime/gnu_options.h"
 
 namespace {
 
 constexpr const char* kUsage =
-    "usage: mvxmake SOURCE ROOT     compile SOURCE into ROOT.MVI and ROOT.MVT\n"
-    "       mvxmake --dump ROOT     print the source of ROOT.MVI and ROOT.MVT\n"
-    "       mvxmake --list ROOT     one line a screen: code, line count, body width, blank lines\n"
-    "       mvxmake --help          this text\n"
-    "ROOT may include a directory. Problems go to standard error as FILE:LINE: message;\n"
-    "the exit code is then 1.\n";
+    "usage: mvxmake SOURCE ROOT   compile SOURCE into ROOT.MVI and ROOT.MVT\n"
+    "       mvxmake --dump ROOT   print the source of ROOT.MVI and ROOT.MVT\n"
+    "       mvxmake --list ROOT   a line a screen: code, lines, width, blank lines\n"
+    "       mvxmake --help        this text\n"
+    "       mvxmake --version     the name and version\n"
+    "ROOT may include a directory. Problems go to standard error as\n"
+    "FILE:LINE: message; the exit code is then 1.\n";
 
 int Fail(const std::string& file, const std::string& message) {
   std::cerr << ProblemText(file, {0, message, true}) << "\n";
@@ -108,9 +110,16 @@ int List(const std::string& root) {
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
-  if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
-    std::cout << kUsage;
-    return 0;
+  if (args.size() == 1 && args[0] == "-h") args[0] = "--help";
+  switch (GnuOptionOf(args)) {
+    case GnuOption::Help:
+      std::cout << kUsage;
+      return 0;
+    case GnuOption::Version:
+      std::cout << GnuVersionLine("mvxmake") << "\n";
+      return 0;
+    case GnuOption::None:
+      break;
   }
   if (args.size() == 2 && args[0] == "--dump") return Dump(args[1]);
   if (args.size() == 2 && args[0] == "--list") return List(args[1]);

@@ -3,15 +3,16 @@
 #include "dialogs/prompts.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "dialog_run.h"
+#include "dialogs/message_box.h"
 #include "runtime/errors.h"
 #include "screen/keyboard.h"
-#include "dialogs/message_box.h"
 #include "screen/screen.h"
 #include "screen/window_kit.h"
 
@@ -285,9 +286,17 @@ TEST(CheckIoError, ReportsAFailedStepAndHandsBackIoFailCode) {
 
 TEST(FatalMessage, ShowsThePageWritesTheTraceAndEnds) {
   namespace fs = std::filesystem;
-  const fs::path dir = fs::path(TEST_BINARY_DIR) / "fatal_message_test";
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  // A scratch directory of its own, removed at the end: the trace is written there.
+  std::string templ = (fs::temp_directory_path() / "fatalXXXXXX").string();
+  ASSERT_NE(mkdtemp(templ.data()), nullptr);
+  const fs::path dir = templ;
+  struct Removed {
+    fs::path dir;
+    ~Removed() {
+      std::error_code ignored;
+      fs::remove_all(dir, ignored);
+    }
+  } removed{dir};
   headless::Options options;
   options.env = {{"NullDir", "1"}};
   options.currentDir = dir.string();

@@ -1,6 +1,7 @@
 // Help from inside a form: the field's help screen on F1, the screen-help key, and the form
 // drawn again afterwards with the same field and cursor.
 #include <gtest/gtest.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -19,9 +20,17 @@ namespace {
 
 std::string LibraryDir() {
   static std::string dir = [] {
-    // One folder per process: ctest runs the cases of this file side by side.
-    std::string d = std::string(TEST_BINARY_DIR) + "/forms_help_" + std::to_string(getpid());
-    std::filesystem::create_directories(d);
+    // One scratch folder per process (ctest runs the cases of this file side by side),
+    // removed when the process ends.
+    std::string d = (std::filesystem::temp_directory_path() / "forms_helpXXXXXX").string();
+    if (mkdtemp(d.data()) == nullptr) return std::string();
+    static struct Removed {
+      std::string dir;
+      ~Removed() {
+        std::error_code ignored;
+        std::filesystem::remove_all(dir, ignored);
+      }
+    } removed{d};
     form_test::WriteLibrary(d, "FORMHELP",
                             {{"INITFIND", {"Initial Find Text", "The text KIV looks for first."}},
                              {"ASCII", {"ASCII Chart", "0 to 255"}}});

@@ -1,0 +1,38 @@
+# `make install`: the programs and KIVTUNER's companion files in PREFIX/lib/kivsuite/, where
+# each program finds its home, links to the programs in PREFIX/bin/, and the manual pages in
+# PREFIX/share/man/man1/. DESTDIR is honoured (cmake --install reads it from the
+# environment).
+set(SUITE_LIBDIR lib/kivsuite)
+
+if(SUITE_PROGRAMS)
+  install(TARGETS ${SUITE_PROGRAMS} RUNTIME DESTINATION ${SUITE_LIBDIR})
+endif()
+
+# KIVTUNER looks for its help library and printer definitions beside the program.
+set(companions)
+if(TARGET library_bin_KIVTUNER)
+  list(APPEND companions ${CMAKE_BINARY_DIR}/bin/KIVTUNER.MVI ${CMAKE_BINARY_DIR}/bin/KIVTUNER.MVT)
+endif()
+if(EXISTS ${CMAKE_BINARY_DIR}/bin/EPSON.PRT)
+  list(APPEND companions ${CMAKE_BINARY_DIR}/bin/EPSON.PRT)
+endif()
+if(companions)
+  install(FILES ${companions} DESTINATION ${SUITE_LIBDIR})
+endif()
+
+# Relative links, so the tree works wherever DESTDIR puts it and a program started through
+# its link still finds its home (the link's target, resolved) beside its files.
+foreach(prog ${SUITE_PROGRAMS})
+  install(CODE "
+    set(bin \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/bin\")
+    file(MAKE_DIRECTORY \"\${bin}\")
+    message(STATUS \"Installing: \${bin}/${prog} -> ../${SUITE_LIBDIR}/${prog}\")
+    file(CREATE_LINK \"../${SUITE_LIBDIR}/${prog}\" \"\${bin}/${prog}\" SYMBOLIC)
+    list(APPEND CMAKE_INSTALL_MANIFEST_FILES \"\${bin}/${prog}\")")
+endforeach()
+
+# The manual pages, as many as man/ holds.
+file(GLOB SUITE_MAN_PAGES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/man/*.1)
+if(SUITE_MAN_PAGES)
+  install(FILES ${SUITE_MAN_PAGES} DESTINATION share/man/man1)
+endif()
