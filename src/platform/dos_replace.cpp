@@ -165,11 +165,13 @@ void RemoveLeftovers(const std::string& dir, const std::string& name) {
   }
 }
 
-// A hidden new file beside target, locked as long as lockFd stays open: the descriptor to
-// write, or -1 with errno. A cleaner of another save that took the file before the lock was
-// taken is noticed (the name no longer leads to it) and another file is made.
-int MakeHidden(const std::string& target, std::string& hidden, int& lockFd) {
+// A hidden new file beside target, locked as long as lockFd stays open and marked for the
+// end-signal step from the moment it exists: the descriptor to write, or -1 with errno. A
+// cleaner of another save that took the file before the lock was taken is noticed (it holds
+// the lock, or the name no longer leads to the file) and another file is made.
+int MakeHidden(const std::string& target, std::string& hidden, int& lockFd, int& slot) {
   lockFd = -1;
+  slot = -1;
   for (int tries = 0; tries < kHiddenTries; ++tries) {
     std::string pattern = DirPart(target) + "/" + HiddenPrefix(NamePart(target)) + kRandomPart;
     std::vector<char> name(pattern.begin(), pattern.end());
@@ -177,23 +179,30 @@ int MakeHidden(const std::string& target, std::string& hidden, int& lockFd) {
     int fd = host::Mkostemp(name.data(), O_CLOEXEC);
     if (fd < 0) return -1;
     hidden = name.data();
-    bool ours = true;
+    slot = host::MarkBeingWritten(hidden);
+    bool lost = false;
     if (host::Flock(fd, LOCK_EX | LOCK_NB) == 0) {
       struct stat mine, named;
-      ours = host::Fstat(fd, mine) == 0 && host::Lstat(hidden, named) == 0 &&
-             mine.st_dev == named.st_dev && mine.st_ino == named.st_ino;
-    } else if (errno == EWOULDBLOCK) {
-      ours = false;  // a cleaner holds it and is removing it
+      if (host::Lstat(hidden, named) != 0) {
+        lost = errno == ENOENT;
+      } else if (host::Fstat(fd, mine) == 0) {
+        lost = mine.st_dev != named.st_dev || mine.st_ino != named.st_ino;
+      }
+    } else {
+      lost = errno == EWOULDBLOCK;  // else the file system keeps no locks
     }
-    if (ours) {
+    if (!lost) {
       lockFd = host::Dup(fd);
       if (lockFd >= 0) return fd;
       const int err = errno;
       host::Unlink(hidden);
       host::Close(fd);
+      host::UnmarkBeingWritten(slot);
       errno = err;
       return -1;
     }
+    // The cleaner removes it; the name is another file's now, or none.
+    host::UnmarkBeingWritten(slot);
     host::Close(fd);
   }
   errno = EEXIST;
@@ -217,14 +226,13 @@ int DosReplaceFile(const std::string& path, const void* data, size_t count) {
 
   RemoveLeftovers(DirPart(target), NamePart(target));
   std::string temp;
-  int lockFd = -1;
-  int fd = MakeHidden(target, temp, lockFd);
+  int lockFd = -1, slot = -1;
+  int fd = MakeHidden(target, temp, lockFd, slot);
   if (fd < 0) {
     const int err = errno;
     if ((err == EACCES || err == EPERM) && hasOld) return WriteInPlace(target, data, count);
     return DosCodeOfErrno(err);
   }
-  const int slot = host::MarkBeingWritten(temp);
 
   code = WriteAll(fd, data, count);
   if (code == kDosOk) {
@@ -258,9 +266,8 @@ int DosCreateNew(const std::string& path, int& handle) {
 
   RemoveLeftovers(DirPart(target), NamePart(target));
   OpenFile file;
-  file.fd = MakeHidden(target, file.hidden, file.lockFd);
+  file.fd = MakeHidden(target, file.hidden, file.lockFd, file.slot);
   if (file.fd < 0) return DosCodeOfErrno(errno);
-  file.slot = host::MarkBeingWritten(file.hidden);
   file.name = target;
   file.mode = OpenMode::ReadWrite;
   if (host::Fchmod(file.fd, NewFileMode()) != 0) {
