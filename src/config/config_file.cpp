@@ -100,12 +100,22 @@ bool LoadConfig(bool applyScreen) {
   if (!found && !userDir.empty()) found = OpenConfig(userDir);
   if (!found && !OpenConfig(HomeDir)) LocateNewConfig(userDir);
   bool loaded = false;
+  ConfigFile.ShortPath.clear();
+  ConfigFile.ShortBytes.clear();
   if (ConfigFileOpen) {
-    // A short file is no configuration: the record comes whole or not at all.
+    // A short file is no configuration: the record comes whole or not at all. Its bytes are
+    // kept, so that saving the defaults over it does not lose them (see SaveConfig).
     ViewerConfigRecord record;
-    if (IoOk(pc::DosReadExact(ConfigFile.handle, ConfigBytes(record), kViewerConfigSize))) {
-      ViewerConfig = record;
-      loaded = true;
+    size_t got = 0;
+    if (IoOk(pc::DosRead(ConfigFile.handle, ConfigBytes(record), kViewerConfigSize, got))) {
+      if (got == kViewerConfigSize) {
+        ViewerConfig = record;
+        loaded = true;
+      } else {
+        IoOk(pc::kDosReadPastEnd);
+        ConfigFile.ShortPath = ConfigPath();
+        ConfigFile.ShortBytes.assign(reinterpret_cast<const char*>(ConfigBytes(record)), got);
+      }
     }
   }
   if (!loaded) SetConfigDefaults();
@@ -121,14 +131,43 @@ bool LoadConfig(bool applyScreen) {
   return true;
 }
 
+std::string ConfigBackupPath(const std::string& path) {
+  const std::string name = NameOf(path);
+  const size_t dot = name.rfind('.');
+  return DirOf(path) + name.substr(0, dot) + ".BAK";
+}
+
+bool ShortConfigFile(std::string& path, size_t& size, std::string& backup) {
+  if (ConfigFile.ShortPath.empty()) return false;
+  path = ConfigFile.ShortPath;
+  size = ConfigFile.ShortBytes.size();
+  backup = ConfigBackupPath(path);
+  return true;
+}
+
 void SaveConfig() {
   LocateConfig(CfgDir);
   const std::string path = ConfigPath();
   if (CfgDir == pc::UserConfigDir(kUserConfigFolder)) pc::MakeUserConfigDir(kUserConfigFolder);
-  const int result = pc::DosReplaceFile(path, ConfigBytes(ViewerConfig), kViewerConfigSize);
   IoFailCode = kSaveFailCode;
   int code = PendingExitCode;
-  CheckIoError(result, "w", path, code);
+  bool failed = false;
+  // The first save over a file too short to load keeps its bytes beside it; where they cannot
+  // be kept, the file is not written over either.
+  if (!ConfigFile.ShortPath.empty() && ConfigFile.ShortPath == path) {
+    const std::string backup = ConfigBackupPath(path);
+    const std::string& bytes = ConfigFile.ShortBytes;
+    failed =
+        CheckIoError(pc::DosReplaceFile(backup, bytes.data(), bytes.size()), "w", backup, code);
+    if (!failed) {
+      ConfigFile.ShortPath.clear();
+      ConfigFile.ShortBytes.clear();
+    }
+  }
+  if (!failed) {
+    const int result = pc::DosReplaceFile(path, ConfigBytes(ViewerConfig), kViewerConfigSize);
+    CheckIoError(result, "w", path, code);
+  }
   PendingExitCode = static_cast<uint8_t>(code);
   IoFailCode = 255;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -18,6 +19,10 @@ struct ConfigFileState {
   int handle = -1;
   std::array<uint8_t, kViewerConfigSize> ConfigSnapshot{};
   uint8_t PendingExitCode = 0;  // what KIVTUNER ends with: 60 after a failed save
+  // A file found too short to be a configuration: its path (as ConfigPath gives it) and its
+  // bytes, kept beside it by the first save over it; empty once kept, or when none was found.
+  std::string ShortPath;
+  std::string ShortBytes;
 };
 extern ConfigFileState ConfigFile;
 
@@ -46,8 +51,14 @@ void CloseConfig();
 // and, with applyScreen, the screen settings. Never fails.
 bool LoadConfig(bool applyScreen);
 // Writes ViewerConfig to KIV.CFG where it was found, never destroying the old copy; a failure
-// shows the "Can not write to" warning and sets PendingExitCode to 60.
+// shows the "Can not write to" warning and sets PendingExitCode to 60. Over a file that was
+// too short to load, the first save first keeps that file's bytes as its backup (below).
 void SaveConfig();
+// The backup of a configuration file: the same name with the extension ".BAK", beside it.
+std::string ConfigBackupPath(const std::string& path);
+// The file LoadConfig found too short to be a configuration (and so took the defaults for),
+// until a save has kept its bytes: its path, its size and the path of its backup.
+bool ShortConfigFile(std::string& path, size_t& size, std::string& backup);
 // Puts MONO and LINES into effect: the text mode, the colour map and the row offset.
 void ApplyScreenSettings();
 void TakeConfigSnapshot();

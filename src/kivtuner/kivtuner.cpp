@@ -7,22 +7,22 @@
 
 #include "config/config_file.h"
 #include "config/viewer_config.h"
+#include "dialogs/message_box.h"
+#include "dialogs/prompts.h"
 #include "forms/form.h"
-#include "runtime/console.h"
-#include "runtime/debug_trace.h"
-#include "runtime/errors.h"
-#include "runtime/startup.h"
-#include "text/strings.h"
 #include "kivtuner/form_parts.h"
 #include "kivtuner/screens.h"
 #include "library/screen_library.h"
 #include "menus/menu.h"
 #include "platform/platform.h"
+#include "runtime/console.h"
+#include "runtime/debug_trace.h"
+#include "runtime/errors.h"
+#include "runtime/startup.h"
 #include "screen/keyboard.h"
-#include "dialogs/message_box.h"
-#include "dialogs/prompts.h"
 #include "screen/screen.h"
 #include "screen/window_kit.h"
+#include "text/strings.h"
 
 namespace {
 
@@ -189,6 +189,26 @@ bool ConfirmLeave() {
   return true;
 }
 
+// A line that names a file: the whole path where the line fits in a box, else only the name.
+std::string LineWithFile(const std::string& before, const std::string& path,
+                         const std::string& after) {
+  constexpr size_t kBoxLine = 76;
+  const std::string line = before + path + after;
+  return line.size() <= kBoxLine ? line : before + NameOf(path) + after;
+}
+
+// A configuration file too short to be one loads as the defaults, which the leave would write
+// over it: the user is told at once, and where its bytes will be kept.
+void WarnOfShortConfig() {
+  std::string path, backup;
+  size_t size = 0;
+  if (!ShortConfigFile(path, size, backup)) return;
+  ShowError(LineWithFile("", path,
+                         " has " + std::to_string(size) + " bytes, not " +
+                             std::to_string(kViewerConfigSize) + ": defaults used"),
+            LineWithFile("Saving keeps its bytes as ", backup, ""));
+}
+
 void MenuPhase() {
   // Without its help library the program has nothing to show; the notice has been given.
   if (!OpenLibrary(HomeDir, kHelpLibrary)) return;
@@ -233,6 +253,7 @@ void RunKivtuner() {
     pc::Exit(255);
   }
   LoadConfig(true);
+  WarnOfShortConfig();
   MenuPhase();
 
   ScrCursorOn(true);

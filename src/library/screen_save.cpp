@@ -2,15 +2,15 @@
 // text (UTF-8, LF line ends), with a separator line when the file already holds screens.
 #include <string>
 
-#include "runtime/console.h"
-#include "runtime/errors.h"
-#include "runtime/startup.h"
+#include "dialogs/line_editor.h"
 #include "library/screen_display.h"
 #include "library/screen_library.h"
 #include "platform/cp437.h"
 #include "platform/platform.h"
+#include "runtime/console.h"
+#include "runtime/errors.h"
+#include "runtime/startup.h"
 #include "screen/keyboard.h"
-#include "dialogs/line_editor.h"
 #include "screen/screen.h"
 #include "screen/window_kit.h"
 
@@ -45,13 +45,6 @@ bool AskFileName() {
   return !name.empty();
 }
 
-// Writes text to a file opened for the save; false (after a notice) when a write fails.
-bool WriteAll(int handle, const std::string& name, const std::string& text) {
-  if (IoOk(pc::DosWrite(handle, text.data(), text.size()))) return true;
-  ErrorNotice(CanNotText("w", name), LastErrorText());
-  return false;
-}
-
 }  // namespace
 
 std::string ScreenAsText() {
@@ -72,13 +65,16 @@ void SaveScreenDialog() {
   int handle = -1;
   bool exists = FileExists(name);
   std::string text;
+  uint32_t oldSize = 0;
   if (exists) {
-    IoOk(pc::DosAppend(name, handle));
+    if (IoOk(pc::DosAppend(name, handle))) IoOk(pc::DosFileSize(handle, oldSize));
     text = "\n" + std::string(76, '=') + "\n\n";
   } else {
-    IoOk(pc::DosCreate(name, handle));
+    // A new file shows under its name only once the whole screen is in it.
+    IoOk(pc::DosCreateNew(name, handle));
   }
   if (LastError != 0) {
+    if (handle >= 0) pc::DosClose(handle);
     ErrorNotice(CanNotText("m", name), LastErrorText());
     return;
   }
@@ -88,8 +84,15 @@ void SaveScreenDialog() {
   WriteTitle(15, 2, "WRITING");
   pc::Delay(100);
 
+  // A write that fails leaves the file as it was: a new one does not appear, an old one is cut
+  // back to its old end.
   text += ScreenAsText();
-  bool written = WriteAll(handle, name, text);
-  int closed = pc::DosClose(handle);
-  if (written && !IoOk(closed)) ErrorNotice(CanNotText("w", name), LastErrorText());
+  if (!IoOk(pc::DosWrite(handle, text.data(), text.size()))) {
+    const int failure = LastError;
+    if (exists) pc::DosTruncate(handle, oldSize);
+    pc::DosDiscard(handle);
+    ErrorNotice(CanNotText("w", name), ErrorText(failure));
+    return;
+  }
+  if (!IoOk(pc::DosClose(handle))) ErrorNotice(CanNotText("w", name), LastErrorText());
 }

@@ -6,7 +6,10 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <string>
+#include <utility>
 
+#include "platform/host_calls.h"
 #include "platform/state.h"
 
 namespace pc {
@@ -23,31 +26,32 @@ OpenFile* FileOf(int handle) {
   return file.fd < 0 ? nullptr : &file;
 }
 
-int NewHandle(int fd, OpenMode mode) {
-  for (size_t i = 0; i < Platform.files.size(); ++i) {
-    if (Platform.files[i].fd < 0) {
-      Platform.files[i] = {fd, mode};
-      return static_cast<int>(i);
-    }
-  }
-  Platform.files.push_back({fd, mode});
-  return static_cast<int>(Platform.files.size() - 1);
+// Only a plain file holds bytes that end: a named pipe or a socket waits on another program,
+// a device may wait or never end. Writing alone to a character device (the null device) waits
+// on nobody.
+bool FileKindTaken(const struct stat& st, bool devicesToo) {
+  return S_ISREG(st.st_mode) || (devicesToo && S_ISCHR(st.st_mode));
 }
 
-// Opens a host file; a directory cannot be opened as a file. The open itself never waits: a
-// named pipe with no program at its other end would hold the program there for good (one
-// opened for writing answers "access denied" instead); reads and writes wait as usual.
-int OpenHost(const std::string& dosPath, int flags, OpenMode mode, int& handle) {
+// Opens a host file that is a plain file (see FileKindTaken). The kind is asked before the
+// open, which for a device can act on it, and again of what was opened. The open itself never
+// waits, for a file that turned into a named pipe in between.
+int OpenHost(const std::string& dosPath, int flags, OpenMode mode, int& handle,
+             bool devicesToo = false) {
   handle = -1;
   std::string host;
   int code = HostPath(dosPath, host);
   if (code != kDosOk) return code;
-  int fd = open(host.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
-  if (fd < 0) return LastDosCode();
   struct stat st;
-  if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+  if (host::Stat(host, st) == 0 && !FileKindTaken(st, devicesToo)) return kDosAccessDenied;
+  int fd = host::Open(host, flags | O_CLOEXEC | O_NONBLOCK, 0666);
+  if (fd < 0) return LastDosCode();
+  code = host::Fstat(fd, st) != 0         ? LastDosCode()
+         : !FileKindTaken(st, devicesToo) ? kDosAccessDenied
+                                          : kDosOk;
+  if (code != kDosOk) {
     close(fd);
-    return kDosAccessDenied;
+    return code;
   }
   const int status = fcntl(fd, F_GETFL);
   if (status == -1 || fcntl(fd, F_SETFL, status & ~O_NONBLOCK) == -1) {
@@ -55,21 +59,42 @@ int OpenHost(const std::string& dosPath, int flags, OpenMode mode, int& handle) 
     close(fd);
     return code;
   }
-  handle = NewHandle(fd, mode);
+  OpenFile file;
+  file.fd = fd;
+  file.mode = mode;
+  handle = NewHandle(std::move(file));
   return kDosOk;
 }
 
 }  // namespace
 
+int NewHandle(OpenFile file) {
+  for (size_t i = 0; i < Platform.files.size(); ++i) {
+    if (Platform.files[i].fd < 0) {
+      Platform.files[i] = std::move(file);
+      return static_cast<int>(i);
+    }
+  }
+  Platform.files.push_back(std::move(file));
+  return static_cast<int>(Platform.files.size() - 1);
+}
+
 void CloseAllFiles() {
-  for (OpenFile& file : Platform.files)
-    if (file.fd >= 0) close(file.fd);
+  for (OpenFile& file : Platform.files) {
+    if (file.fd < 0) continue;
+    // A new file the run never finished does not appear.
+    if (!file.hidden.empty()) {
+      FinishHidden(file, false);
+    } else {
+      close(file.fd);
+    }
+  }
   Platform.files.clear();
 }
 
 int DosOpen(const std::string& path, OpenMode mode, int& handle) {
   int flags = mode == OpenMode::Read ? O_RDONLY : mode == OpenMode::Write ? O_WRONLY : O_RDWR;
-  return OpenHost(path, flags, mode, handle);
+  return OpenHost(path, flags, mode, handle, mode == OpenMode::Write);
 }
 
 int DosCreate(const std::string& path, int& handle) {
@@ -79,7 +104,7 @@ int DosCreate(const std::string& path, int& handle) {
 int DosAppend(const std::string& path, int& handle) {
   int code = OpenHost(path, O_WRONLY, OpenMode::Write, handle);
   if (code != kDosOk) return code;
-  if (lseek(Platform.files[handle].fd, 0, SEEK_END) < 0) {
+  if (host::Lseek(Platform.files[handle].fd, 0, SEEK_END) < 0) {
     code = LastDosCode();
     DosClose(handle);
     handle = -1;
@@ -94,7 +119,7 @@ int DosRead(int handle, void* buffer, size_t count, size_t& got) {
   if (file->mode == OpenMode::Write) return kDosNotOpenInput;
   auto* out = static_cast<uint8_t*>(buffer);
   while (got < count) {
-    ssize_t n = read(file->fd, out + got, count - got);
+    ssize_t n = host::Read(file->fd, out + got, count - got);
     if (n < 0) {
       if (errno == EINTR) continue;
       return LastDosCode();
@@ -119,7 +144,7 @@ int DosWrite(int handle, const void* buffer, size_t count) {
   const auto* in = static_cast<const uint8_t*>(buffer);
   size_t done = 0;
   while (done < count) {
-    ssize_t n = write(file->fd, in + done, count - done);
+    ssize_t n = host::Write(file->fd, in + done, count - done);
     if (n < 0) {
       if (errno == EINTR) continue;
       return LastDosCode();
@@ -133,7 +158,14 @@ int DosWrite(int handle, const void* buffer, size_t count) {
 int DosSeek(int handle, uint32_t position) {
   OpenFile* file = FileOf(handle);
   if (file == nullptr) return kDosBadHandle;
-  return lseek(file->fd, static_cast<off_t>(position), SEEK_SET) < 0 ? LastDosCode() : kDosOk;
+  return host::Lseek(file->fd, static_cast<off_t>(position), SEEK_SET) < 0 ? LastDosCode() : kDosOk;
+}
+
+int DosTruncate(int handle, uint32_t size) {
+  OpenFile* file = FileOf(handle);
+  if (file == nullptr) return kDosBadHandle;
+  if (file->mode == OpenMode::Read) return kDosNotOpenOutput;
+  return host::Ftruncate(file->fd, static_cast<off_t>(size)) != 0 ? LastDosCode() : kDosOk;
 }
 
 int DosFileSize(int handle, uint32_t& size) {
@@ -141,7 +173,7 @@ int DosFileSize(int handle, uint32_t& size) {
   OpenFile* file = FileOf(handle);
   if (file == nullptr) return kDosBadHandle;
   struct stat st;
-  if (fstat(file->fd, &st) != 0) return LastDosCode();
+  if (host::Fstat(file->fd, st) != 0) return LastDosCode();
   size =
       st.st_size > static_cast<off_t>(UINT32_MAX) ? UINT32_MAX : static_cast<uint32_t>(st.st_size);
   return kDosOk;
@@ -151,24 +183,32 @@ int DosFlush(int handle) {
   OpenFile* file = FileOf(handle);
   if (file == nullptr) return kDosBadHandle;
   // Devices and pipes have nothing to put on a disk.
-  if (fsync(file->fd) != 0 && errno != EINVAL && errno != EROFS) return LastDosCode();
+  if (host::Fsync(file->fd) != 0 && errno != EINVAL && errno != EROFS) return LastDosCode();
   return kDosOk;
 }
 
 int DosClose(int handle) {
   OpenFile* file = FileOf(handle);
   if (file == nullptr) return kDosBadHandle;
+  if (!file->hidden.empty()) return FinishHidden(*file, true);
   int fd = file->fd;
   file->fd = -1;
   // The handle is free whatever close says; a failed close is a lost write.
-  return close(fd) != 0 && errno != EINTR ? LastDosCode() : kDosOk;
+  return host::Close(fd) != 0 && errno != EINTR ? LastDosCode() : kDosOk;
+}
+
+int DosDiscard(int handle) {
+  OpenFile* file = FileOf(handle);
+  if (file == nullptr) return kDosBadHandle;
+  if (!file->hidden.empty()) return FinishHidden(*file, false);
+  return DosClose(handle);
 }
 
 int DosDelete(const std::string& path) {
   std::string host;
   int code = HostPath(path, host);
   if (code != kDosOk) return code;
-  return unlink(host.c_str()) != 0 ? LastDosCode() : kDosOk;
+  return host::Unlink(host) != 0 ? LastDosCode() : kDosOk;
 }
 
 int DosRename(const std::string& from, const std::string& to) {
@@ -176,7 +216,7 @@ int DosRename(const std::string& from, const std::string& to) {
   int code = HostPath(from, hostFrom);
   if (code == kDosOk) code = HostPath(to, hostTo);
   if (code != kDosOk) return code;
-  return rename(hostFrom.c_str(), hostTo.c_str()) != 0 ? LastDosCode() : kDosOk;
+  return host::Rename(hostFrom, hostTo) != 0 ? LastDosCode() : kDosOk;
 }
 
 int DosFindFirst(const std::string& path) {
@@ -184,7 +224,7 @@ int DosFindFirst(const std::string& path) {
   int code = HostPath(path, host);
   if (code != kDosOk) return code;
   struct stat st;
-  return lstat(host.c_str(), &st) != 0 ? LastDosCode() : kDosOk;
+  return host::Lstat(host, st) != 0 ? LastDosCode() : kDosOk;
 }
 
 }  // namespace pc

@@ -129,12 +129,19 @@ enum class OpenMode { Read, Write, ReadWrite };
 int DosOpen(const std::string& path, OpenMode mode, int& handle);
 int DosCreate(const std::string& path, int& handle);  // create or truncate, read-write
 int DosAppend(const std::string& path, int& handle);  // existing file, positioned at its end
+// Makes a file that is not there yet so that it never shows unfinished: until DosClose gives
+// it its name it is a hidden file beside it, which DosDiscard, a failed DosClose and an end
+// signal remove. Fails as creating the name would (and with 5 when the name has appeared).
+int DosCreateNew(const std::string& path, int& handle);
+// Closes a file, removing it when DosCreateNew made it: nothing of it appears.
+int DosDiscard(int handle);
 // Reads up to count bytes: kDosOk with got < count at the end of the file.
 int DosRead(int handle, void* buffer, size_t count, size_t& got);
 // Reads a whole record: kDosReadPastEnd when the file ends before count bytes.
 int DosReadExact(int handle, void* buffer, size_t count);
 int DosWrite(int handle, const void* buffer, size_t count);
 int DosSeek(int handle, uint32_t position);
+int DosTruncate(int handle, uint32_t size);  // cuts the file to size bytes
 int DosFileSize(int handle, uint32_t& size);
 int DosFlush(int handle);  // to disk
 int DosClose(int handle);
@@ -144,11 +151,16 @@ int DosDelete(const std::string& path);
 int DosRename(const std::string& from, const std::string& to);
 // Directory search: 0 when an entry of any kind matches the name (no wildcards needed).
 int DosFindFirst(const std::string& path);
+// Files are opened only when they are plain files: a named pipe, a device or a socket could
+// hold the program waiting for good (or give endless bytes), and is refused with 5; so is a
+// directory. Only DosOpen for writing alone also takes a character device (the null device).
 // Puts count bytes in place of the file at path without ever destroying the only copy: a new
 // file beside it (beside the target when path is a symbolic link) is written, checked, flushed
 // to disk and closed, given the old file's permissions and renamed over it; on any failure it
 // is removed and the old file stays as it was. Only where the directory refuses a new file
-// (access denied) while the file itself may be written is it written in place. A DOS code.
+// (access denied) while the file itself may be written is it written in place, cut to the new
+// length first, so that it holds its old first bytes or the new ones at every moment. Hidden
+// new files that interrupted saves left beside the file are cleared away first. A DOS code.
 int DosReplaceFile(const std::string& path, const void* data, size_t count);
 
 // ---- The user's own places --------------------------------------------------------------
@@ -162,6 +174,16 @@ std::string UserConfigDir(const std::string& folder);
 int MakeUserConfigDir(const std::string& folder);
 // True when this process may make a new file in the directory (its effective identity counts).
 bool DosDirWritable(const std::string& dosDir);
+
+// ---- Interrupted saves and file faults ---------------------------------------------------
+// Removes the hidden new files being written (async-signal-safe): the end-signal handler's
+// step, so that a save or saved screen cut short leaves nothing behind.
+void RemoveFilesBeingWritten();
+// A test's hook, called before every system call of the file layer with the call's name
+// ("open", "write", "fsync", "fsyncdir", "rename" ...): 0 lets the call run, an errno makes it
+// fail with that error; the hook may also end the process there. nullptr removes it.
+using FileCallHook = int (*)(const char* call);
+void SetFileCallHook(FileCallHook hook);
 
 // ---- The user's terminal ------------------------------------------------------------------
 // True when there is a terminal to show the full screen on and read keys from. A program that

@@ -15,6 +15,12 @@ namespace pc {
 struct OpenFile {
   int fd = -1;  // -1: the handle is free
   OpenMode mode = OpenMode::Read;
+  // A file of DosCreateNew: the hidden host file being written, the name it is to take, the
+  // descriptor holding the lock that tells other saves it is alive, its signal-removal slot.
+  std::string hidden;
+  std::string name;
+  int lockFd = -1;
+  int slot = -1;
 };
 
 struct PlatformState {
@@ -51,6 +57,10 @@ void ResetPlatformState(Backend& backend, const RunSetup& setup);
 const std::string& RunDir();
 // Closes what the last run left open.
 void CloseAllFiles();
+// A free handle for an open file.
+int NewHandle(OpenFile file);
+// The end of a file of DosCreateNew: closed and given its name (keep), or closed and removed.
+int FinishHidden(OpenFile& file, bool keep);
 // Writes line-mode output to standard output. A write it refuses ends the program as an I/O
 // error without its own handling does, with the report on standard error.
 void LineSend(const std::string& utf8);

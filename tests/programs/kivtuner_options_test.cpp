@@ -2,8 +2,8 @@
 // wrong size, saves that fail, and the screen settings applied at the start.
 #include <gtest/gtest.h>
 
-#include "text/strings.h"
 #include "kivtuner_fixture.h"
+#include "text/strings.h"
 
 namespace kiv_test {
 namespace {
@@ -135,10 +135,24 @@ TEST_F(KivtunerOptions, TheCOptionNamesTheFileAndItIsSavedWhereItWasFound) {
 }
 
 TEST_F(KivtunerOptions, AFileOfTheWrongSize) {
-  // Too short: the defaults, written back where the file was found.
+  // Too short: the defaults, written back where the file was found; the start warns once,
+  // naming the file, its size and where its bytes will be kept, and the leave keeps them there.
   WriteFile(work() / "KIV.CFG", std::string(1000, 'x'));
-  RunToEnd({"{Esc}"});
+  WriteFile(work() / "KIV.BAK", "an older backup");
+  auto result = Run({""});
+  ASSERT_TRUE(result.scriptUsedUp);
+  const std::string cfg = UpperText(DosOf(work())) + "\\KIV.CFG";
+  EXPECT_TRUE(Shows(cfg + " has 1000 bytes, not 1693: defaults used")) << headless::Dump();
+  EXPECT_TRUE(Shows("Saving keeps its bytes as " + UpperText(DosOf(work())) + "\\KIV.BAK"))
+      << headless::Dump();
+  EXPECT_EQ(ReadFile(work() / "KIV.CFG"), std::string(1000, 'x')) << "nothing saved yet";
+  RunToEnd({"{Wait 1000} {Esc}"});
   EXPECT_EQ(WorkCfg(), LayoutDefaults());
+  EXPECT_EQ(ReadFile(work() / "KIV.BAK"), std::string(1000, 'x'));
+  // Once kept, the file is whole: the next start says nothing and keeps nothing.
+  result = Run({""});
+  EXPECT_TRUE(Shows("Leave KivTuner")) << headless::Dump();
+  EXPECT_FALSE(Shows("defaults used"));
 
   // Too long: its first 1693 bytes, with whatever lies behind each text and in the reserved
   // stretches, come back as they were.

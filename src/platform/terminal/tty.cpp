@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/platform.h"
+
 namespace pc::terminal {
 
 namespace {
@@ -54,8 +56,10 @@ void Wake() {
   }
 }
 
-// Terminal back to the shell, then the signal's own action.
+// No half-written file stays behind, the terminal goes back to the shell, then the signal's
+// own action.
 void OnEndSignal(int sig) {
+  pc::RemoveFilesBeingWritten();
   TtyLeave();
   signal(sig, SIG_DFL);
   raise(sig);  // delivered as the handler returns, the signal being blocked until then

@@ -6,8 +6,11 @@
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <stdlib.h>
+#include <sys/file.h>
 #include <sys/mount.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,18 +18,21 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "../support/file_faults.h"
 #include "../support/refusing_places.h"
 #include "config/viewer_config.h"
 #include "config_run.h"
-#include "runtime/startup.h"
-#include "text/strings.h"
 #include "platform/platform.h"
+#include "runtime/startup.h"
 #include "screen/screen.h"
 #include "screen/window_kit.h"
+#include "text/strings.h"
 
 namespace {
 
@@ -366,6 +372,235 @@ TEST_F(ConfigFileTest, AFullDiskLeavesTheOldFileAsItWas) {
   EXPECT_EQ(PendingExitCode, 60);
   EXPECT_EQ(ReadFile(home() / "KIV.CFG"), old);
   EXPECT_EQ(Entries(home()), (std::vector<std::string>{"KIV.CFG", "filler"}));
+}
+
+// ---- Files that are no configuration ----
+
+// A KIV.CFG that is no plain file is a file that cannot be used: the defaults, nothing said,
+// and above all no wait on a named pipe the program itself holds open, nor a record read from
+// a device. The load must end at once.
+TEST_F(ConfigFileTest, AConfigurationThatIsNoPlainFileIsNoConfiguration) {
+  const std::string cfg = (work() / "KIV.CFG").string();
+  const std::function<void()> makers[] = {
+      [&] { ASSERT_EQ(mkfifo(cfg.c_str(), 0600), 0); },
+      [&] { fs::create_symlink("/dev/zero", cfg); },
+      [&] {
+        const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        ASSERT_LT(cfg.size(), sizeof address.sun_path);
+        std::strcpy(address.sun_path, cfg.c_str());
+        ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        close(listener);
+      },
+  };
+  const char* const kinds[] = {"named pipe", "device", "socket"};
+  for (int i = 0; i < 3; ++i) {
+    fs::remove(cfg);
+    makers[i]();
+    const bool ended = fault_test::EndsWithin(
+        [&] {
+          Run([] { LoadConfig(false); });
+          if (ViewerConfig.DFSVFL != "SAVE.TXT" || ViewerConfig.PESName != "Epson FX (Default)")
+            _exit(2);  // a record was read from it
+        },
+        3000);
+    EXPECT_TRUE(ended) << kinds[i] << ": the load waited, or read a record";
+    if (!ended) continue;
+    auto run = Run([] {
+      LoadConfig(false);
+      SaveConfig();
+    });
+    EXPECT_FALSE(run.scriptUsedUp) << kinds[i] << ": nothing is reported\n" << ScreenText();
+    EXPECT_EQ(CfgDir, pc_home()) << kinds[i];
+    EXPECT_EQ(ReadFile(home() / "KIV.CFG").size(), 1693u) << kinds[i];
+    fs::remove(home() / "KIV.CFG");
+  }
+}
+
+// A file too short to load is kept as KIV.BAK by the first save over it, replacing an older
+// backup; where it cannot be kept, it is not written over either.
+TEST_F(ConfigFileTest, AShortFileIsKeptBeforeTheFirstSaveOverIt) {
+  WriteFile(work() / "KIV.CFG", "cut by a copy");
+  WriteFile(work() / "KIV.BAK", "older");
+  Run([] {
+    LoadConfig(false);
+    SaveConfig();
+    ViewerConfig.LastMainPick = 9;
+    SaveConfig();  // the file is whole now: the backup stays as it was kept
+  });
+  EXPECT_EQ(PendingExitCode, 0);
+  EXPECT_EQ(ReadFile(work() / "KIV.BAK"), "cut by a copy");
+  EXPECT_EQ(ReadFile(work() / "KIV.CFG")[812], 9);
+  EXPECT_EQ(Entries(work()), (std::vector<std::string>{"KIV.BAK", "KIV.CFG"}));
+
+  // A save elsewhere (the directory changed) keeps nothing: the short file stays as it is.
+  fs::remove(work() / "KIV.BAK");
+  WriteFile(work() / "KIV.CFG", "cut by a copy");
+  Run([&] {
+    LoadConfig(false);
+    CfgDir = pc_home();
+    SaveConfig();
+  });
+  EXPECT_EQ(Entries(work()), std::vector<std::string>{"KIV.CFG"});
+  EXPECT_EQ(ReadFile(home() / "KIV.CFG").size(), 1693u);
+
+  fs::create_directory(work() / "KIV.BAK");  // no file can be kept under that name
+  const auto loadAndSave = [] {
+    LoadConfig(false);
+    SaveConfig();
+  };
+  auto run = Run(loadAndSave);
+  ASSERT_TRUE(run.scriptUsedUp) << "the warning waits for a key";
+  EXPECT_NE(ScreenText().find("Can not write to " + UpperText(DosOf(work())) + "\\KIV.BAK"),
+            std::string::npos)
+      << ScreenText();
+  Run(loadAndSave, 1);
+  EXPECT_EQ(PendingExitCode, 60);
+  EXPECT_EQ(ReadFile(work() / "KIV.CFG"), "cut by a copy");
+}
+
+// ---- Interrupted saves ----
+
+// Hidden new files of KIV.CFG that no living process holds are what killed saves left: the
+// next save clears them away. One that a process still holds is a save going on; other names
+// are not ours.
+TEST_F(ConfigFileTest, TheNextSaveClearsAwayWhatKilledSavesLeft) {
+  for (const char* name : {".KIV.CFG.a1B2c3", ".KIV.CFG.Zz9Yy8", ".KIV.CFG.held00", ".KIV.CFG.x",
+                           ".KIV.CFG.abc-ef", ".OTHER.CFG.abcdef", "KIV.CFG.abcdef"}) {
+    WriteFile(home() / name, "left");
+  }
+  const int holder = open((home() / ".KIV.CFG.held00").c_str(), O_RDONLY);
+  ASSERT_EQ(flock(holder, LOCK_EX), 0);
+  Run(SaveDefaultsInHome);
+  close(holder);
+  EXPECT_EQ(PendingExitCode, 0);
+  EXPECT_EQ(Entries(home()),
+            (std::vector<std::string>{".KIV.CFG.abc-ef", ".KIV.CFG.held00", ".KIV.CFG.x",
+                                      ".OTHER.CFG.abcdef", "KIV.CFG", "KIV.CFG.abcdef"}));
+}
+
+// An end signal while the new file is being written removes it at once; the old file stays.
+TEST_F(ConfigFileTest, AnEndSignalDuringASaveRemovesItsNewFile) {
+  const std::string old = RecordBytes(PatternRecord());
+  WriteFile(home() / "KIV.CFG", old);
+  const auto save = [this] {
+    Run([] {
+      LoadConfig(false);
+      ViewerConfig.LastMainPick = 9;
+      fault_test::Arm();
+      SaveConfig();
+      fault_test::Disarm();
+    });
+  };
+  const std::vector<std::string> calls = fault_test::CallsOf(save);
+  const auto write = std::find(calls.begin(), calls.end(), "write");
+  ASSERT_NE(write, calls.end());
+  const int at = static_cast<int>(write - calls.begin()) + 1;
+  for (const auto action : {fault_test::Action::Term, fault_test::Action::Kill}) {
+    WriteFile(home() / "KIV.CFG", old);
+    const int status = fault_test::InChild(save, {at, action});
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    EXPECT_TRUE(ReadFile(home() / "KIV.CFG") == old) << "the old file stays";
+    if (action == fault_test::Action::Term) {
+      EXPECT_EQ(Entries(home()), std::vector<std::string>{"KIV.CFG"});
+    } else {
+      EXPECT_EQ(fault_test::HiddenFiles(home()).size(), 1u) << "a SIGKILL cannot be cleaned";
+    }
+  }
+}
+
+// The directory flush after the rename: where the file system cannot flush directories
+// (EINVAL) the save is done; an I/O error means the new name may not last, and the save fails.
+TEST_F(ConfigFileTest, AFailedDirectoryFlushFailsTheSave) {
+  static int failure = 0;
+  pc::SetFileCallHook([](const char* call) { return std::strcmp(call, "fsyncdir") ? 0 : failure; });
+  failure = EINVAL;
+  Run(SaveDefaultsInHome);
+  EXPECT_EQ(PendingExitCode, 0);
+  failure = EIO;
+  auto run = Run(SaveDefaultsInHome);
+  EXPECT_TRUE(run.scriptUsedUp) << "the warning waits for a key";
+  EXPECT_NE(ScreenText().find("Hardware failure"), std::string::npos) << ScreenText();
+  Run(SaveDefaultsInHome, 1);
+  pc::SetFileCallHook(nullptr);
+  EXPECT_EQ(PendingExitCode, 60);
+  EXPECT_EQ(Entries(home()), std::vector<std::string>{"KIV.CFG"});
+}
+
+// Every file call of a save, one after another: the save is killed there (SIGKILL; SIGTERM
+// through the end-signal step) or the call fails. KIV.CFG is then always the old file or the
+// new one, a SIGTERM leaves nothing else behind, and the next save leaves nothing but KIV.CFG.
+// Written in place (the directory takes no new file), "old" may also be the old file cut to
+// its first 1693 bytes, all that ever loads.
+class SaveKillMatrix : public ConfigFileTest {
+ protected:
+  void RunMatrix(const std::string& title, const std::string& old, bool inPlace) {
+    const std::string wanted = [&] {
+      std::string bytes = old.substr(0, kViewerConfigSize);
+      bytes[812] = 9;
+      return bytes;
+    }();
+    const auto save = [this] {
+      Run([] {
+        LoadConfig(false);
+        ViewerConfig.LastMainPick = 9;
+        fault_test::Arm();
+        SaveConfig();
+        fault_test::Disarm();
+      });
+    };
+    WriteFile(home() / "KIV.CFG", old);
+    const std::vector<std::string> calls = fault_test::CallsOf(save);
+    ASSERT_TRUE(ReadFile(home() / "KIV.CFG") == wanted) << "the save as it runs unharmed";
+    std::ostringstream matrix;
+    matrix << title << ": " << calls.size() << " kill points\n";
+    for (size_t i = 0; i < calls.size(); ++i) {
+      matrix << "  " << i + 1 << " " << calls[i];
+      for (const auto action :
+           {fault_test::Action::Kill, fault_test::Action::Term, fault_test::Action::Fail}) {
+        WriteFile(home() / "KIV.CFG", old);
+        const int status = fault_test::InChild(save, {static_cast<int>(i) + 1, action, EIO});
+        const std::string found = ReadFile(home() / "KIV.CFG");
+        const bool isOld = found == old || (inPlace && found == old.substr(0, kViewerConfigSize));
+        const bool isNew = found == wanted;
+        EXPECT_TRUE(isOld || isNew)
+            << title << ": " << fault_test::ActionName(action) << " at " << i + 1 << " ("
+            << calls[i] << ") leaves " << found.size() << " bytes, neither old nor new";
+        if (action != fault_test::Action::Fail) {
+          EXPECT_TRUE(WIFSIGNALED(status)) << title << " " << i + 1 << ": " << status;
+        }
+        const auto hidden = fault_test::HiddenFiles(home());
+        if (action != fault_test::Action::Kill) {
+          EXPECT_TRUE(hidden.empty()) << title << ": " << fault_test::ActionName(action) << " at "
+                                      << i + 1 << " leaves " << hidden[0];
+        }
+        matrix << "  " << fault_test::ActionName(action) << ": " << (isNew ? "new" : "old")
+               << (hidden.empty() ? "" : "+hidden");
+        // The next run.
+        Run([] {
+          LoadConfig(false);
+          SaveConfig();
+        });
+        EXPECT_EQ(Entries(home()), std::vector<std::string>{"KIV.CFG"})
+            << title << ": after " << fault_test::ActionName(action) << " at " << i + 1;
+      }
+      matrix << "\n";
+    }
+    std::cout << matrix.str();
+  }
+};
+
+TEST_F(SaveKillMatrix, ASaveBesideTheOldFile) {
+  RunMatrix("KIV.CFG save", RecordBytes(PatternRecord()), false);
+}
+
+TEST_F(SaveKillMatrix, ASaveInPlaceOverALongerFile) {
+  WriteFile(home() / "KIV.CFG", "");  // the file is there before the directory refuses new ones
+  RefuseNewFiles(home());
+  OrdinaryUser user(root_);
+  if (!user.Active() || CanCreateIn(home())) GTEST_SKIP() << "no ordinary user to act as here";
+  RunMatrix("KIV.CFG in place", RecordBytes(PatternRecord()) + std::string(307, 'T'), true);
 }
 
 // ---- Snapshot ----

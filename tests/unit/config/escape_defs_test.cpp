@@ -2,8 +2,11 @@
 // the start character, storing the screen's texts and reading .PRT files.
 #include "config/escape_defs.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -11,10 +14,11 @@
 #include <string>
 #include <vector>
 
+#include "../support/file_faults.h"
 #include "config/viewer_config.h"
 #include "config_run.h"
-#include "runtime/startup.h"
 #include "platform/platform.h"
+#include "runtime/startup.h"
 
 namespace {
 
@@ -344,6 +348,33 @@ TEST_F(PrinterFileTest, ADirectoryOfThatNameIsReportedAndChangesNothing) {
   auto run = Run(load, 1);
   EXPECT_FALSE(run.scriptUsedUp);
   EXPECT_EQ(std::memcmp(ConfigBytes(before), ConfigBytes(ViewerConfig), kViewerConfigSize), 0);
+}
+
+// A printer definition that is no plain file (a named pipe with a writer that never writes, a
+// device of endless bytes) is a file that cannot be opened: reported at once, nothing changed.
+TEST_F(PrinterFileTest, APipeOrADeviceOfThatNameIsReportedAndChangesNothing) {
+  ASSERT_EQ(mkfifo((dir_ / "PIPE.PRT").c_str(), 0600), 0);
+  const int writer = open((dir_ / "PIPE.PRT").c_str(), O_RDWR);  // holds the pipe open
+  fs::create_symlink("/dev/zero", dir_ / "ZERO.PRT");
+  for (const char* name : {"pipe.prt", "zero.prt"}) {
+    ViewerConfigRecord before;
+    const auto load = [&] {
+      SetConfigDefaults();
+      SetEpsonDefaults();
+      before = ViewerConfig;
+      EscapeDefText.name = name;
+      StoreEscapeDefText();
+    };
+    const bool ended = fault_test::EndsWithin([&] { Run(load, 1); }, 3000);
+    ASSERT_TRUE(ended) << name << ": the load waited";
+    Run(load, 0);
+    EXPECT_NE(ScreenText().find("Can not open"), std::string::npos) << name << ScreenText();
+    EXPECT_NE(ScreenText().find("File access denied"), std::string::npos) << name << ScreenText();
+    Run(load, 1);
+    EXPECT_EQ(std::memcmp(ConfigBytes(before), ConfigBytes(ViewerConfig), kViewerConfigSize), 0)
+        << name;
+  }
+  close(writer);
 }
 
 TEST_F(PrinterFileTest, AMissingFileIsReportedAndChangesNothing) {

@@ -6,9 +6,9 @@
 
 #include <string>
 
-#include "runtime/startup.h"
 #include "library/screen_library.h"
 #include "library_fixture.h"
+#include "runtime/startup.h"
 #include "screen/screen.h"
 
 namespace {

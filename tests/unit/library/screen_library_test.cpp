@@ -2,13 +2,17 @@
 // the notices and stops for damaged or missing files.
 #include "library/screen_library.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
 
-#include "runtime/errors.h"
+#include "../support/file_faults.h"
 #include "library_fixture.h"
+#include "runtime/errors.h"
 
 namespace {
 
@@ -53,6 +57,35 @@ TEST(OpenLibrary, LongNamesAreUsedWhole) {
   bool opened = false;
   RunInDir(dir.str(), "", [&] { opened = OpenLibrary(deep, "longlibraryname"); });
   EXPECT_TRUE(opened);
+}
+
+// Library files that are no plain files (a named pipe some program holds open, a device of
+// endless bytes) cannot be opened: the open notice at once, never a wait or an endless index.
+TEST(OpenLibrary, FilesThatAreNoPlainFilesGiveTheOpenNotice) {
+  ScratchDir dir;
+  MakeLibrary(dir.str(), "TEXT", NumberedScreen("A", 1));
+  std::filesystem::remove(dir / "TEXT.MVT");
+  ASSERT_EQ(mkfifo((dir / "PIPE.MVI").c_str(), 0600), 0);
+  ASSERT_EQ(mkfifo((dir / "TEXT.MVT").c_str(), 0600), 0);
+  const int holders[] = {open((dir / "PIPE.MVI").c_str(), O_RDWR),
+                         open((dir / "TEXT.MVT").c_str(), O_RDWR)};
+  std::filesystem::create_symlink("/dev/zero", dir / "ZERO.MVI");
+  struct Case {
+    std::string root, message;
+  } cases[] = {{"PIPE", "Can not open PIPE.MVI"},
+               {"ZERO", "Can not open ZERO.MVI"},
+               {"TEXT", "Can not open TEXT.MVT"}};
+  for (const Case& c : cases) {
+    const auto open = [&] { RunInDir(dir.str(), "{Wait 50} ", [&] { OpenLibrary("", c.root); }); };
+    ASSERT_TRUE(fault_test::EndsWithin(open, 3000)) << c.root << ": the open waited";
+    bool opened = true;
+    auto result = RunInDir(dir.str(), "{Wait 50} ", [&] { opened = OpenLibrary("", c.root); });
+    EXPECT_FALSE(result.scriptUsedUp) << "the notice waits for one key";
+    EXPECT_FALSE(opened);
+    EXPECT_TRUE(RowHas(10, c.message)) << headless::Dump();
+    EXPECT_TRUE(RowHas(12, "File access denied")) << headless::Dump();
+  }
+  for (int fd : holders) close(fd);
 }
 
 TEST(OpenLibrary, AMissingFileGivesTheOpenNoticeAndLeavesTheLibraryClosed) {

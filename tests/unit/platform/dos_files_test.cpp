@@ -1,13 +1,17 @@
 // The DOS file layer: DOS names against a host tree, host errors as DOS codes, and the file
 // steps with their results.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <limits.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -175,19 +179,40 @@ TEST_F(DosFiles, HostNamesADosNameCannotShowKeepTheirPlace) {
   });
 }
 
-// A named pipe with nothing at its other end: opening it does not hang the program.
-TEST_F(DosFiles, OpeningANamedPipeDoesNotWait) {
+// Only plain files are opened by name: a named pipe (with or without a program at its other
+// end), a device that gives endless bytes and a socket would hold the program waiting or
+// reading for good. Each is refused at once as a file that cannot be used; writing alone to the
+// null device waits on nobody and is taken.
+TEST_F(DosFiles, OnlyPlainFilesAreOpenedByName) {
   ASSERT_EQ(mkfifo((root + "/pipe").c_str(), 0600), 0);
+  fs::create_symlink("/dev/zero", root + "/zero");
+  const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string socketPath = root + "/sock";
+  ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+  std::strcpy(address.sun_path, socketPath.c_str());
+  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  // A reader at the pipe's other end, so that opening it for writing would succeed.
+  const int reader = open((root + "/pipe").c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
   InRun(root, [&] {
+    for (const char* name : {"PIPE", "zero", "SOCK", "C:\\dev\\zero", "C:\\dev\\null"}) {
+      int handle = -1;
+      EXPECT_EQ(pc::DosOpen(name, pc::OpenMode::Read, handle), pc::kDosAccessDenied) << name;
+      EXPECT_EQ(pc::DosOpen(name, pc::OpenMode::ReadWrite, handle), pc::kDosAccessDenied) << name;
+      EXPECT_EQ(pc::DosAppend(name, handle), pc::kDosAccessDenied) << name;
+      EXPECT_EQ(pc::DosCreate(name, handle), pc::kDosAccessDenied) << name;
+      EXPECT_EQ(handle, -1) << name;
+    }
     int handle = -1;
-    ASSERT_EQ(pc::DosOpen("PIPE", pc::OpenMode::Read, handle), 0);
-    char byte = 0;
-    size_t got = 1;
-    EXPECT_EQ(pc::DosRead(handle, &byte, 1, got), 0);
-    EXPECT_EQ(got, 0u);
-    pc::DosClose(handle);
     EXPECT_EQ(pc::DosOpen("pipe", pc::OpenMode::Write, handle), pc::kDosAccessDenied);
+    ASSERT_EQ(pc::DosOpen("C:\\dev\\null", pc::OpenMode::Write, handle), pc::kDosOk);
+    EXPECT_EQ(pc::DosWrite(handle, "x", 1), pc::kDosOk);
+    pc::DosClose(handle);
   });
+  close(reader);
+  close(listener);
 }
 
 TEST_F(DosFiles, LongPathsAreNeverCut) {
