@@ -75,9 +75,17 @@ constexpr char kPlaceholder = '?';
 std::string DosNameOf(const std::string& hostName, bool& placeholders) {
   placeholders = false;
   std::string out;
+  out.reserve(hostName.size());
   size_t pos = 0;
   char32_t cp = 0;
   while (pos < hostName.size()) {
+    // Printable ASCII is the same byte in code page 437.
+    const auto ascii = static_cast<unsigned char>(hostName[pos]);
+    if (ascii >= 0x20 && ascii < 0x7F && ascii != '\\') {
+      out += static_cast<char>(ascii);
+      ++pos;
+      continue;
+    }
     const bool valid = Utf8Next(hostName, pos, cp);
     const int byte = valid ? Cp437FromCodePoint(cp) : -1;
     // Only a byte that shows as this very character stands for it.

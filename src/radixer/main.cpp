@@ -3,5 +3,5 @@
 #include "radixer/radixer.h"
 
 int main(int argc, char** argv) {
-  return pc::RunOnTerminal(argc, argv, RunRadixer);
+  return pc::RunInLineMode(argc, argv, RunRadixer);
 }
