@@ -42,6 +42,7 @@ int OpenHost(const std::string& dosPath, int flags, OpenMode mode, int& handle) 
   std::string host;
   int code = HostPath(dosPath, host);
   if (code != kDosOk) return code;
+  if ((flags & O_CREAT) != 0) ForgetDirListings();
   int fd = open(host.c_str(), flags | O_CLOEXEC | O_NONBLOCK, 0666);
   if (fd < 0) return LastDosCode();
   struct stat st;
@@ -168,6 +169,7 @@ int DosDelete(const std::string& path) {
   std::string host;
   int code = HostPath(path, host);
   if (code != kDosOk) return code;
+  ForgetDirListings();
   return unlink(host.c_str()) != 0 ? LastDosCode() : kDosOk;
 }
 
@@ -176,6 +178,7 @@ int DosRename(const std::string& from, const std::string& to) {
   int code = HostPath(from, hostFrom);
   if (code == kDosOk) code = HostPath(to, hostTo);
   if (code != kDosOk) return code;
+  ForgetDirListings();
   return rename(hostFrom.c_str(), hostTo.c_str()) != 0 ? LastDosCode() : kDosOk;
 }
 

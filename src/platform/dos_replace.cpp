@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "platform/state.h"
 
 namespace pc {
 
@@ -108,6 +109,7 @@ int DosReplaceFile(const std::string& path, const void* data, size_t count) {
   std::string temp = DirPart(target) + "/." + NamePart(target) + ".XXXXXX";
   std::vector<char> name(temp.begin(), temp.end());
   name.push_back('\0');
+  ForgetDirListings();
   int fd = mkostemp(name.data(), O_CLOEXEC);
   if (fd < 0) {
     const int err = errno;

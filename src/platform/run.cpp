@@ -88,6 +88,7 @@ void FinishLineOutput() {
 // run, never finds them. The screen, mode and cursor stay, to be read back.
 void LeaveRun(Backend* outer) {
   CloseAllFiles();
+  ForgetDirListings();
   PlatformState& p = Platform;
   p.lineMode = false;
   p.lineCol = 0;
@@ -118,6 +119,7 @@ namespace {
 // Everything but the process's parameters, environment, program path and directory.
 void ResetRunState(Backend& backend, bool lineMode) {
   CloseAllFiles();
+  ForgetDirListings();
   PlatformState& p = Platform;
   p.mode = backend.StartMode();
   p.rows = backend.RowsForMode(p.mode);

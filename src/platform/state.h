@@ -88,6 +88,9 @@ void LineSend(const std::string& utf8);
 void LineFlush();
 // Leaves line-mode output in the terminal's own colours.
 void LineFinish();
+// Drops the directories the DOS-name lookup has read: at the start of a run and after every
+// change the program makes to a directory (a file created, renamed or deleted).
+void ForgetDirListings();
 // Fills the screen rows with blanks in an attribute.
 void ClearVideo(uint8_t attr);
 
