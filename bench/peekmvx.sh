@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# PEEKMVX showing the last screen of a library of 100,000 screens, as a whole process in a
-# pseudo-terminal: start to screen shown at most 20 ms; the bytes it writes for the screen.
+# PEEKMVX showing the last of 1,000,000 screens beside the same screen in a library of one
+# screen: start to screen shown, and the largest memory of the process. The libraries are
+# written by one process and measured from another, which never held them.
 set -euo pipefail
 build=${1:-build}
 for bin in peekmvx peekmvx_bench; do
@@ -9,4 +10,7 @@ for bin in peekmvx peekmvx_bench; do
     exit 1
   fi
 done
-exec "$build/bin/peekmvx_bench" "$build/bin/peekmvx"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+"$build/bin/peekmvx_bench" make "$work"
+exec "$build/bin/peekmvx_bench" run "$(cd "$build/bin" && pwd)/peekmvx" "$work"

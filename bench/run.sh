@@ -1,14 +1,44 @@
 #!/usr/bin/env bash
-# Runs every benchmark against a build: bench/run.sh [build directory]. Each one prints its
-# figures; the run fails when one of them misses its goal.
+# Runs every benchmark against a build and prints one table: each figure beside its peer or
+# floor measured in the same run. bench/run.sh [build directory]
+#
+# Each figure is measured by its own script or function and prints rows of the form
+#   row <TAB> figure <TAB> now <TAB> peer or floor <TAB> goal <TAB> ok|miss|-
+# (anything else it prints goes to the terminal as it is). The run fails when a goal is missed.
+#   bench/terminal.sh  KIVTUNER against dialog: start, first frame, Down move, typed character,
+#                      wake-ups while idle (terminal_bench.cpp, one function a figure)
+#   bench/kivtuner.sh  KIVTUNER's start-up instructions and where they go
+#   bench/peekmvx.sh   PEEKMVX, last of 1,000,000 screens against a one-screen library
+#   bench/radixer.sh   RADIXER against a static C program doing the same conversion
 set -u
 build=${1:-build}
-here=$(dirname "$0")
+here=$(cd "$(dirname "$0")" && pwd)
+
+# The peers: dialog is installed as a Debian package when it is missing and we may.
+if [ ! -x /usr/bin/dialog ]; then
+  if [ "$(id -u)" = 0 ]; then
+    echo "bench: installing dialog" >&2
+    apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq dialog >/dev/null
+  else
+    echo "bench: dialog is missing (apt-get install dialog as root); its rows will miss" >&2
+  fi
+fi
+
+rows=$(mktemp)
+trap 'rm -f "$rows"' EXIT
 status=0
+for script in terminal.sh kivtuner.sh peekmvx.sh radixer.sh view.sh; do
+  # Rows are kept for the table; whatever else a script says goes on to the terminal.
+  if ! "$here/$script" "$build" | tee -a "$rows" | grep -v '^row	'; then :; fi
+  [ "${PIPESTATUS[0]}" = 0 ] || { echo "bench: $script failed" >&2; status=1; }
+done
 
-"$here/radixer.sh" "$build" || status=1
-"$here/peekmvx.sh" "$build" || status=1
-"$here/terminal.sh" "$build" || status=1
-"$here/view.sh" "$build" || status=1
-
+echo
+echo "| Figure | Now | Peer or floor | Goal | Met |"
+echo "|---|---|---|---|---|"
+awk -F '\t' '$1 == "row" {
+  met = $6 == "ok" ? "yes" : $6 == "miss" ? "**no**" : ""
+  printf "| %s | %s | %s | %s | %s |\n", $2, $3, $4, $5, met
+}' "$rows"
+grep -q '	miss$' "$rows" && status=1
 exit $status

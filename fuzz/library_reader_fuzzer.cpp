@@ -2,6 +2,7 @@
 // index looked up and shown on the headless back-end.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -11,10 +12,11 @@
 #include <vector>
 
 #include "../tests/unit/support/run_body.h"
-#include "runtime/debug_trace.h"
-#include "runtime/errors.h"
+#include "library/library_format.h"
 #include "library/screen_library.h"
 #include "platform/headless/headless.h"
+#include "runtime/debug_trace.h"
+#include "runtime/errors.h"
 
 namespace {
 
@@ -33,6 +35,8 @@ void Write(const std::string& name, const uint8_t* data, size_t size) {
 }
 
 bool textReleased = true;
+const uint8_t* indexBytes = nullptr;
+size_t indexSize = 0;
 
 void ShowEveryScreen() {
   frame_test::StartLikeAProgram();
@@ -42,9 +46,9 @@ void ShowEveryScreen() {
   if (!OpenLibrary("", "FUZZ")) return;
   // The codes as stored, including ones no lookup can match.
   std::vector<std::string> codes;
-  for (const IndexRecord& entry : ScreenLibrary.Index) {
-    if (codes.size() == 4) break;
-    codes.push_back(entry.Code.str());
+  for (size_t i = 0; i < std::min<size_t>(indexSize, 4 * kIndexRecordSize) / kIndexRecordSize;
+       ++i) {
+    codes.push_back(DecodeIndexRecord(indexBytes + i * kIndexRecordSize).Code.str());
   }
   for (const std::string& code : codes) {
     ShowScreen(code);
@@ -58,7 +62,8 @@ void ShowEveryScreen() {
 // The first two bytes give the length of the index file; the rest is the text file.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;
-  size_t indexSize = std::min<size_t>(data[0] | data[1] << 8, size - 2);
+  indexSize = std::min<size_t>(data[0] | data[1] << 8, size - 2);
+  indexBytes = data + 2;
   Write("FUZZ.MVI", data + 2, indexSize);
   Write("FUZZ.MVT", data + 2 + indexSize, size - 2 - indexSize);
 

@@ -4,14 +4,14 @@
 
 #include <algorithm>
 
-#include "runtime/console.h"
-#include "runtime/startup.h"
-#include "text/strings.h"
 #include "library/screen_library.h"
 #include "platform/platform.h"
+#include "runtime/console.h"
+#include "runtime/startup.h"
 #include "screen/keyboard.h"
 #include "screen/screen.h"
 #include "screen/window_kit.h"
+#include "text/strings.h"
 
 namespace {
 
@@ -57,7 +57,7 @@ void DrawScreen(ScreenLayout& layout) {
 }  // namespace
 
 ScreenLayout LayoutScreen(int rows) {
-  const IndexRecord& entry = ScreenLibrary.Index[ScreenLibrary.Current];
+  const IndexRecord& entry = ScreenLibrary.Entry;
   ScreenLayout layout;
   layout.Rows = rows;
   layout.Available = rows - 4;

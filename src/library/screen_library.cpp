@@ -2,18 +2,22 @@
 // code and loading that screen's text.
 #include "library/screen_library.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <vector>
 
-#include "runtime/errors.h"
 #include "library/screen_display.h"
 #include "platform/platform.h"
+#include "runtime/errors.h"
 
 ScreenLibraryState ScreenLibrary;
 
 namespace {
 
-// Index records are read in blocks, so that a large index costs few reads.
+// Index records are searched in blocks, so that a large index costs few reads and a buffer
+// of one block.
 constexpr size_t kIndexBlockRecords = 4096;
 
 void OpenNotice(const std::string& name) {
@@ -24,36 +28,35 @@ std::string UpperCode(const std::string& text) {
   return ScreenLibrary.CodeUpperAZOnly ? UpperTextAZ(text) : UpperText(text);
 }
 
-// Reads the whole index file into the index list. A read error, or a partial record at the
-// end, stops the program: the index cannot be trusted past it.
+// How many index entries the memory budget holds, each checked against the reserve as it
+// would be added: the k-th (from 0) fits while k nodes leave room for one more.
+size_t EntriesThatFit() {
+  const auto& lib = ScreenLibrary;
+  const size_t used = lib.Text.size() * kTextNodeBytes;
+  const size_t need = kIndexNodeBytes + kMemoryReserveBytes;
+  if (lib.MemoryPool <= used || lib.MemoryPool - used < need) return 0;
+  return (lib.MemoryPool - used - need) / kIndexNodeBytes + 1;
+}
+
+// Decides the index list from the index file's size, as loading it record by record would:
+// the memory notice when the budget ends before the file does; otherwise a partial record at
+// the end stops the program, since the index cannot be trusted past it.
 void LoadIndex() {
   auto& lib = ScreenLibrary;
-  std::vector<uint8_t> buffer;
-  size_t next = 0;
-  bool atEnd = false;
-  while (true) {
-    if (buffer.size() - next < kIndexRecordSize && !atEnd) {
-      buffer.erase(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(next));
-      next = 0;
-      size_t had = buffer.size();
-      buffer.resize(had + kIndexBlockRecords * kIndexRecordSize);
-      size_t got = 0;
-      int code = pc::DosRead(lib.IndexHandle, buffer.data() + had, buffer.size() - had, got);
-      if (code != pc::kDosOk) pc::IoFail(code);
-      buffer.resize(had + got);
-      atEnd = got == 0;
-      continue;
-    }
-    if (next == buffer.size()) return;
-    if (!MemoryReserve(kIndexNodeBytes)) {
-      ErrorNotice("Not enough memory to load all text screen indices",
-                  "Some screens will NOT be displayable");
-      return;
-    }
-    if (buffer.size() - next < kIndexRecordSize) pc::IoFail(pc::kDosReadPastEnd);
-    lib.Index.push_back(DecodeIndexRecord(buffer.data() + next));
-    next += kIndexRecordSize;
+  uint32_t size = 0;
+  const int code = pc::DosFileSize(lib.IndexHandle, size);
+  if (code != pc::kDosOk) pc::IoFail(code);
+  const size_t whole = size / kIndexRecordSize;
+  const size_t records = whole + (size % kIndexRecordSize != 0 ? 1 : 0);
+  const size_t fit = EntriesThatFit();
+  if (fit < records) {
+    lib.IndexCount = fit;
+    ErrorNotice("Not enough memory to load all text screen indices",
+                "Some screens will NOT be displayable");
+    return;
   }
+  if (whole < records) pc::IoFail(pc::kDosReadPastEnd);
+  lib.IndexCount = whole;
 }
 
 }  // namespace
@@ -65,7 +68,7 @@ void ResetScreenLibrary() {
 
 bool MemoryReserve(size_t nodeBytes) {
   const auto& lib = ScreenLibrary;
-  size_t used = lib.Index.size() * kIndexNodeBytes + lib.Text.size() * kTextNodeBytes;
+  size_t used = lib.IndexCount * kIndexNodeBytes + lib.Text.size() * kTextNodeBytes;
   size_t largestFree = lib.MemoryPool > used ? lib.MemoryPool - used : 0;
   return largestFree >= nodeBytes + kMemoryReserveBytes;
 }
@@ -93,10 +96,10 @@ bool OpenLibrary(const std::string& dir, const std::string& root) {
     return false;
   }
   lib.TextFileOpen = true;
-  lib.Index.clear();
+  lib.IndexCount = 0;
   lib.Current = -1;
   LoadIndex();
-  pc::DosClose(lib.IndexHandle);
+  lib.ScanHandle = lib.IndexHandle;
   lib.IndexHandle = -1;
   lib.IndexFileOpen = false;
   return true;
@@ -106,10 +109,10 @@ void CloseLibrary() {
   auto& lib = ScreenLibrary;
   if (lib.IndexFileOpen && lib.IndexHandle >= 0) pc::DosClose(lib.IndexHandle);
   if (lib.TextFileOpen && lib.TextHandle >= 0) pc::DosClose(lib.TextHandle);
-  lib.IndexHandle = lib.TextHandle = -1;
+  if (lib.ScanHandle >= 0) pc::DosClose(lib.ScanHandle);
+  lib.IndexHandle = lib.TextHandle = lib.ScanHandle = -1;
   lib.IndexFileOpen = lib.TextFileOpen = false;
-  lib.Index.clear();
-  lib.Index.shrink_to_fit();
+  lib.IndexCount = 0;
   lib.Text.clear();
   lib.Current = -1;
 }
@@ -118,11 +121,32 @@ bool FindScreen(const std::string& code) {
   auto& lib = ScreenLibrary;
   std::string wanted = UpperCode(code.substr(0, kScreenCodeMax));
   lib.Current = -1;
-  for (size_t i = 0; i < lib.Index.size(); ++i) {
-    if (lib.Index[i].Code == wanted) {
-      lib.Current = static_cast<int>(i);
+  if (lib.IndexCount == 0 || lib.ScanHandle < 0) return false;
+  // A stored code equals the wanted one when its length and the characters behind its length
+  // byte do; the filler after them does not count, and a length above 8 counts as 8.
+  const size_t size = wanted.size();
+
+  int result = pc::DosSeek(lib.ScanHandle, 0);
+  if (result != pc::kDosOk) pc::IoFail(result);
+  static std::vector<uint8_t> block(kIndexBlockRecords * kIndexRecordSize);
+  size_t entry = 0;
+  while (entry < lib.IndexCount) {
+    const size_t want = std::min(kIndexBlockRecords, lib.IndexCount - entry);
+    size_t got = 0;
+    result = pc::DosRead(lib.ScanHandle, block.data(), want * kIndexRecordSize, got);
+    if (result != pc::kDosOk) pc::IoFail(result);
+    const size_t records = got / kIndexRecordSize;
+    for (size_t i = 0; i < records; ++i) {
+      const uint8_t* record = block.data() + i * kIndexRecordSize;
+      const size_t stored = std::min<size_t>(record[0], kScreenCodeMax);
+      if (stored != size || std::memcmp(record + 1, wanted.data(), size) != 0) continue;
+      lib.Current = static_cast<int>(entry + i);
+      lib.Entry = DecodeIndexRecord(record);
       return true;
     }
+    // A file cut short since it was opened ends the list where it ends.
+    if (records < want) return false;
+    entry += records;
   }
   return false;
 }
@@ -131,7 +155,7 @@ bool LoadScreenText() {
   auto& lib = ScreenLibrary;
   lib.Text.clear();
   if (lib.Current < 0) return false;
-  const IndexRecord& entry = lib.Index[lib.Current];
+  const IndexRecord& entry = lib.Entry;
   // A record number outside what a file can hold cannot be positioned to.
   int64_t offset = static_cast<int64_t>(entry.FirstRecord) * static_cast<int64_t>(kTextRecordSize);
   int code = offset < 0 || offset > INT64_C(0xFFFFFFFF)
@@ -163,7 +187,7 @@ bool LoadScreenText() {
 
 bool ShowScreen(const std::string& code) {
   auto& lib = ScreenLibrary;
-  if (!lib.TextFileOpen || lib.Index.empty()) ProgramError("FMVX-SNO", "MVx not open");
+  if (!lib.TextFileOpen || lib.IndexCount == 0) ProgramError("FMVX-SNO", "MVx not open");
   bool shown = FindScreen(code.substr(0, kScreenCodeMax)) && LoadScreenText();
   if (shown) DisplayScreen();
   lib.Text.clear();

@@ -18,9 +18,15 @@ constexpr size_t kIndexNodeBytes = 20;
 constexpr size_t kTextNodeBytes = 86;
 
 struct ScreenLibraryState {
-  std::vector<IndexRecord> Index;  // every index record, in file order
-  int Current = -1;                // the entry FindScreen matched; -1 none
-  std::vector<TextRecord> Text;    // the current screen's records, unscrambled, while shown
+  // The index list is the index file itself: its first IndexCount records, in file order,
+  // searched where they lie, so a library of a million screens takes no more memory than one
+  // of a single screen. The file stays open for that under ScanHandle; the index file in the
+  // sense of the flag below is closed once the list is known.
+  size_t IndexCount = 0;
+  int ScanHandle = -1;
+  int Current = -1;              // the number of the entry FindScreen matched; -1 none
+  IndexRecord Entry;             // that entry
+  std::vector<TextRecord> Text;  // the current screen's records, unscrambled, while shown
   bool IndexFileOpen = false;
   bool TextFileOpen = false;  // the library is open
   int IndexHandle = -1;

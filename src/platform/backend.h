@@ -68,6 +68,12 @@ struct RunSetup {
 // Runs program() with the back-end in place: resets the platform state, calls program,
 // catches the end of the program, runs the exit step and Backend::Finish, returns the code.
 int RunProgram(Backend& backend, const RunSetup& setup, void (*program)());
+// The same for a run that is the whole process: the end of the program ends the process with
+// its exit code from where it was asked for, so no exception is thrown for it. The
+// environment is the process's own, read in place (setup.env is not used); a line-mode
+// program starts in line mode.
+[[noreturn]] void RunToProcessEnd(Backend& backend, RunSetup&& setup, char** hostEnv, bool lineMode,
+                                  void (*program)());
 
 // The back-end of the run in progress; outside a run, one that has no input and shows nothing.
 Backend& CurrentBackend();

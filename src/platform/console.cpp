@@ -15,9 +15,12 @@ namespace {
 // buffer, asks for text it can show as it is.
 bool LineColour() {
   if (!CurrentBackend().LineIsTerminal()) return false;
-  for (const auto& [name, value] : Platform.env)
-    if (name == "NO_COLOR" && !value.empty()) return false;
-  return true;
+  bool noColour = false;
+  VisitEnv([&](std::string_view name, std::string_view value) {
+    noColour = name == "NO_COLOR" && !value.empty();
+    return noColour;
+  });
+  return !noColour;
 }
 
 void LineSelect(std::string& out, uint8_t attr) {
@@ -46,6 +49,10 @@ void LineWrite(const std::string& text) {
     auto c = static_cast<unsigned char>(text[i]);
     switch (c) {
       case 7:
+        // The bell rings after the text before it has gone out.
+        if (!out.empty()) LineSend(out);
+        out.clear();
+        LineFlush();
         CurrentBackend().Bell();
         break;
       case 8:
@@ -70,7 +77,11 @@ void LineWrite(const std::string& text) {
         if (++Platform.lineCol == 80) LineNewRow(out);
     }
   }
-  if (!out.empty()) LineSend(out);
+  if (out.empty()) return;
+  LineSend(out);
+  // A finished line goes out at once, so a refused write ends the program at the line it
+  // refused.
+  if (out.find('\n') != std::string::npos) LineFlush();
 }
 
 // Moves the screen up one row, the new last row blank in the console attribute.
@@ -203,9 +214,21 @@ bool LineMode() {
   return Platform.lineMode;
 }
 
+// Output beyond this goes out before more is queued, so a long text is not held whole.
+constexpr size_t kLineOutHeld = 4096;
+
 void LineSend(const std::string& utf8) {
   if (Platform.lineFailure != kDosOk) return;
-  const int code = CurrentBackend().LineOut(utf8);
+  Platform.lineOut += utf8;
+  if (Platform.lineOut.size() >= kLineOutHeld) LineFlush();
+}
+
+void LineFlush() {
+  if (Platform.lineOut.empty()) return;
+  std::string out;
+  out.swap(Platform.lineOut);
+  if (Platform.lineFailure != kDosOk) return;
+  const int code = CurrentBackend().LineOut(out);
   if (code == kDosOk) return;
   // Standard output is what failed, so neither the report nor anything after it goes there;
   // the run ends at once rather than trying again.
@@ -215,6 +238,7 @@ void LineSend(const std::string& utf8) {
 }
 
 void LineWaitKey() {
+  LineFlush();
   CurrentBackend().LineWaitKey();
 }
 
@@ -223,6 +247,7 @@ void LineFinish() {
   std::string out;
   LineReset(out);
   if (!out.empty()) LineSend(out);
+  LineFlush();
 }
 
 }  // namespace pc

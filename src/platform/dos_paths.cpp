@@ -75,9 +75,17 @@ constexpr char kPlaceholder = '?';
 std::string DosNameOf(const std::string& hostName, bool& placeholders) {
   placeholders = false;
   std::string out;
+  out.reserve(hostName.size());
   size_t pos = 0;
   char32_t cp = 0;
   while (pos < hostName.size()) {
+    // Printable ASCII is the same byte in code page 437.
+    const auto ascii = static_cast<unsigned char>(hostName[pos]);
+    if (ascii >= 0x20 && ascii < 0x7F && ascii != '\\') {
+      out += static_cast<char>(ascii);
+      ++pos;
+      continue;
+    }
     const bool valid = Utf8Next(hostName, pos, cp);
     const int byte = valid ? Cp437FromCodePoint(cp) : -1;
     // Only a byte that shows as this very character stands for it.
@@ -91,34 +99,93 @@ std::string DosNameOf(const std::string& hostName, bool& placeholders) {
   return out;
 }
 
+// One directory's names as read at one time: each host name with its DOS form folded for
+// comparing, and whether that form needed placeholders.
+struct DirEntry {
+  std::string folded;
+  std::string host;
+  bool placeholders = false;
+};
+
+struct DirListing {
+  std::string dir;
+  dev_t device = 0;
+  ino_t inode = 0;
+  timespec modified{}, changed{};
+  std::vector<DirEntry> entries;
+};
+
+// The directories read during the run, so that a path's parts found again (the program's
+// directory for every file beside it) cost no second reading. A listing is used only while the
+// directory's identity and times are those it was read at, and every change the program makes
+// to a directory drops them all (ForgetDirListings), so a file the program made is never
+// hidden even where the times are too coarse to show it.
+constexpr size_t kDirListingsKept = 32;
+std::vector<DirListing> dirListings;
+
+bool SameTime(const timespec& a, const timespec& b) {
+  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+// The listing of dir, read now or kept from before; null when it cannot be read.
+const DirListing* ListingOf(const std::string& dir) {
+  struct stat st;
+  if (stat(dir.c_str(), &st) != 0) return nullptr;
+  for (const DirListing& listing : dirListings) {
+    if (listing.dir == dir && listing.device == st.st_dev && listing.inode == st.st_ino &&
+        SameTime(listing.modified, st.st_mtim) && SameTime(listing.changed, st.st_ctim))
+      return &listing;
+  }
+  DIR* d = opendir(dir.c_str());
+  if (d == nullptr) return nullptr;
+  DirListing listing;
+  listing.dir = dir;
+  listing.device = st.st_dev;
+  listing.inode = st.st_ino;
+  listing.modified = st.st_mtim;
+  listing.changed = st.st_ctim;
+  while (dirent* entry = readdir(d)) {
+    std::string name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    DirEntry e;
+    e.folded = Fold(DosNameOf(name, e.placeholders));
+    e.host = std::move(name);
+    listing.entries.push_back(std::move(e));
+  }
+  closedir(d);
+  for (auto it = dirListings.begin(); it != dirListings.end();) {
+    it = it->dir == dir ? dirListings.erase(it) : it + 1;
+  }
+  if (dirListings.size() >= kDirListingsKept) dirListings.erase(dirListings.begin());
+  dirListings.push_back(std::move(listing));
+  return &dirListings.back();
+}
+
 // The host name in dir that a DOS name stands for: the exact name when it exists, else the
 // first in byte order of those equal without regard to case, else the one name whose
 // placeholders the DOS name matches (two such names are different files, so neither is taken),
-// else the name as given.
+// else the name as given. The directory is read only when the exact name is not there.
 std::string FindPart(const std::string& dir, const std::string& dosName) {
   std::string exact = Cp437ToUtf8(dosName);
   std::string full = (dir == "/" ? "" : dir) + "/" + exact;
   struct stat st;
   if (lstat(full.c_str(), &st) == 0) return exact;
-  DIR* d = opendir(dir.c_str());
-  if (d == nullptr) return exact;
+  const DirListing* listing = ListingOf(dir);
+  if (listing == nullptr) return exact;
   const std::string want = Fold(dosName);
-  std::string best, stoodIn;
+  const std::string* best = nullptr;
+  const std::string* stoodIn = nullptr;
   int standIns = 0;
-  while (dirent* entry = readdir(d)) {
-    std::string name = entry->d_name;
-    if (name == "." || name == "..") continue;
-    bool placeholders = false;
-    if (Fold(DosNameOf(name, placeholders)) != want) continue;
-    if (!placeholders) {
-      if (best.empty() || name < best) best = name;
+  for (const DirEntry& entry : listing->entries) {
+    if (entry.folded != want) continue;
+    if (!entry.placeholders) {
+      if (best == nullptr || entry.host < *best) best = &entry.host;
     } else if (standIns++ == 0) {
-      stoodIn = name;
+      stoodIn = &entry.host;
     }
   }
-  closedir(d);
-  if (!best.empty()) return best;
-  return standIns == 1 ? stoodIn : exact;
+  if (best != nullptr) return *best;
+  return standIns == 1 ? *stoodIn : exact;
 }
 
 bool IsDirectory(const std::string& path) {
@@ -127,6 +194,10 @@ bool IsDirectory(const std::string& path) {
 }
 
 }  // namespace
+
+void ForgetDirListings() {
+  dirListings.clear();
+}
 
 int HostPath(const std::string& dosPath, std::string& hostPath) {
   hostPath.clear();

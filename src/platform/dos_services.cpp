@@ -12,7 +12,7 @@ char AsciiUpper(char c) {
   return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
-bool SameNameIgnoringCase(const std::string& a, const std::string& b) {
+bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)
     if (AsciiUpper(a[i]) != AsciiUpper(b[i])) return false;
@@ -34,11 +34,21 @@ std::string ParamStr(int index) {
 // A value is read as a command-line argument is: a character the code page lacks becomes "?",
 // so a variable that is set never reads as empty or as a shorter value.
 std::string GetEnv(const std::string& name) {
-  for (const auto& [key, value] : Platform.env)
-    if (key == name) return ArgToCp437(value);
-  for (const auto& [key, value] : Platform.env)
-    if (SameNameIgnoringCase(key, name)) return ArgToCp437(value);
-  return "";
+  std::string_view found;
+  bool any = false;
+  VisitEnv([&](std::string_view key, std::string_view value) {
+    if (key != name) return false;
+    found = value;
+    return any = true;
+  });
+  if (!any) {
+    VisitEnv([&](std::string_view key, std::string_view value) {
+      if (!SameNameIgnoringCase(key, name)) return false;
+      found = value;
+      return any = true;
+    });
+  }
+  return any ? ArgToCp437(std::string(found)) : "";
 }
 
 std::string ParamHostStr(int index) {

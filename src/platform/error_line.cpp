@@ -6,6 +6,7 @@
 
 #include "platform/backend.h"
 #include "platform/cp437.h"
+#include "platform/state.h"
 
 namespace pc {
 
@@ -14,6 +15,8 @@ bool HasTerminal() {
 }
 
 void ErrorLine(const std::string& text) {
+  // What went to standard output before the report comes before it where both are shown.
+  LineFlush();
   CurrentBackend().ErrorOut(Cp437ToUtf8(text) + "\n");
 }
 

@@ -6,11 +6,14 @@
 
 namespace pc {
 
+// A line-mode program that waits has its text out first.
 bool KeyWaiting() {
+  LineFlush();
   return CurrentBackend().KeyWaiting();
 }
 
 uint16_t ReadKey() {
+  LineFlush();
   return CurrentBackend().ReadKey();
 }
 
@@ -43,6 +46,7 @@ void ToneOff() {
 }
 
 void Delay(int ms) {
+  LineFlush();
   if (ms > 0) CurrentBackend().Delay(ms);
 }
 

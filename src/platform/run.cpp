@@ -3,14 +3,18 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <stdexcept>
+#include <utility>
 
 #include "platform/backend.h"
 #include "platform/state.h"
 
 namespace pc {
 
-PlatformState Platform;
+// Constant-initialised: the 32 KiB of video memory start as zeros in the program image
+// instead of being cleared by code before main.
+constinit PlatformState Platform;
 
 namespace {
 
@@ -84,6 +88,7 @@ void FinishLineOutput() {
 // run, never finds them. The screen, mode and cursor stay, to be read back.
 void LeaveRun(Backend* outer) {
   CloseAllFiles();
+  ForgetDirListings();
   PlatformState& p = Platform;
   p.lineMode = false;
   p.lineCol = 0;
@@ -92,6 +97,7 @@ void LeaveRun(Backend* outer) {
   p.params.clear();
   p.hostParams.clear();
   p.env.clear();
+  p.hostEnv = nullptr;
   p.programPath.clear();
   p.currentDir.clear();  // outside a run, the process's own
   p.exitStep = nullptr;
@@ -109,28 +115,45 @@ Backend& CurrentBackend() {
   return *current;
 }
 
-void ResetPlatformState(Backend& backend, const RunSetup& setup) {
+namespace {
+
+// Everything but the process's parameters, environment, program path and directory.
+void ResetRunState(Backend& backend, bool lineMode) {
   CloseAllFiles();
+  ForgetDirListings();
   PlatformState& p = Platform;
   p.mode = backend.StartMode();
   p.rows = backend.RowsForMode(p.mode);
   p.startAttr = backend.StartAttribute();
   p.conAttr = p.startAttr;
-  ClearVideo(p.startAttr);
+  // Line mode never shows video memory, so a process that starts in it keeps the zeros.
+  if (!lineMode) ClearVideo(p.startAttr);
   p.cursorCol = p.cursorRow = 0;
   bool mono = (p.mode & 255) == 7;
   p.shapeStart = mono ? 12 : 6;
   p.shapeEnd = mono ? 13 : 7;
-  p.lineMode = false;
+  p.lineMode = lineMode;
   p.lineCol = 0;
   p.lineSgr = -1;
   p.lineFailure = kDosOk;
+  p.lineOut.clear();
+  p.exitStep = nullptr;
+  p.endsProcess = false;
+  p.endStage = 0;
+  p.endCode = 0;
+}
+
+}  // namespace
+
+void ResetPlatformState(Backend& backend, const RunSetup& setup) {
+  ResetRunState(backend, false);
+  PlatformState& p = Platform;
   p.params = setup.params;
   p.hostParams = setup.hostParams;
   p.env = setup.env;
+  p.hostEnv = nullptr;
   p.programPath = setup.programPath;
   p.currentDir = AbsoluteDir(setup.currentDir);
-  p.exitStep = nullptr;
 }
 
 int RunProgram(Backend& backend, const RunSetup& setup, void (*program)()) {
@@ -159,7 +182,59 @@ int RunProgram(Backend& backend, const RunSetup& setup, void (*program)()) {
   return code;
 }
 
+namespace {
+
+// The end of a run that is the whole process, without unwinding: each stage once, an end
+// asked for inside a stage leaves the rest of it and goes on with the next.
+[[noreturn]] void EndProcess(int code) {
+  PlatformState& p = Platform;
+  if (p.endStage == 0) p.endCode = code;
+  while (p.endStage < 3) {
+    switch (++p.endStage) {
+      case 1:
+        if (void (*step)() = std::exchange(p.exitStep, nullptr)) step();
+        break;
+      case 2:
+        LineFinish();
+        break;
+      default:
+        // Output lost in the exit step or in the last colour reset makes the run a failure.
+        if (p.lineFailure != kDosOk) p.endCode = p.lineFailure;
+        current->Finish(p.endCode);
+    }
+  }
+  std::exit(p.endCode);
+}
+
+}  // namespace
+
+void RunToProcessEnd(Backend& backend, RunSetup&& setup, char** hostEnv, bool lineMode,
+                     void (*program)()) {
+  current = &backend;
+  ResetRunState(backend, lineMode);
+  PlatformState& p = Platform;
+  p.params = std::move(setup.params);
+  p.hostParams = std::move(setup.hostParams);
+  p.env = std::move(setup.env);
+  p.hostEnv = hostEnv;
+  p.programPath = std::move(setup.programPath);
+  p.currentDir = AbsoluteDir(setup.currentDir);
+  p.endsProcess = true;
+  try {
+    program();
+  } catch (...) {
+    // A fault of the program itself: the terminal is still put back before it goes on.
+    p.endsProcess = false;
+    RunExitStep();
+    FinishLineOutput();
+    backend.Finish(255);
+    throw;
+  }
+  EndProcess(0);
+}
+
 void Exit(int code) {
+  if (Platform.endsProcess) EndProcess(code);
   throw ProgramEnd{code};
 }
 

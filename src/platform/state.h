@@ -3,7 +3,9 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -39,17 +41,43 @@ struct PlatformState {
   int lineCol = 0;
   int lineSgr = -1;
   int lineFailure = 0;
+  std::string lineOut;  // written to standard output in one go, see LineFlush
+
+  // A run that is the whole process ends it from pc::Exit itself, without unwinding: the
+  // stages of the end (1 exit step, 2 line output, 3 back-end) each run once, and an end
+  // asked for inside one goes on with the next, as the end of an unwound run does.
+  bool endsProcess = false;
+  int endStage = 0;
+  int endCode = 0;
 
   std::vector<std::string> params;
   std::vector<std::string> hostParams;
   std::vector<std::pair<std::string, std::string>> env;
-  std::string programPath;  // host
-  std::string currentDir;   // host, absolute, no trailing "/" except the root
+  char** hostEnv = nullptr;  // when set, the process's own environment, read where it is
+  std::string programPath;   // host
+  std::string currentDir;    // host, absolute, no trailing "/" except the root
 
   void (*exitStep)() = nullptr;
   std::vector<OpenFile> files;
 };
 extern PlatformState Platform;
+
+// Calls visit(name, value) for each variable of the run's environment in order, until it
+// returns true.
+template <class Visit>
+void VisitEnv(Visit visit) {
+  if (Platform.hostEnv != nullptr) {
+    for (char** e = Platform.hostEnv; *e != nullptr; ++e) {
+      const char* eq = std::strchr(*e, '=');
+      if (eq == nullptr) continue;
+      if (visit(std::string_view(*e, static_cast<size_t>(eq - *e)), std::string_view(eq + 1)))
+        return;
+    }
+    return;
+  }
+  for (const auto& [name, value] : Platform.env)
+    if (visit(std::string_view(name), std::string_view(value))) return;
+}
 
 // The start of a run: every value above back to its start, with the back-end's display.
 void ResetPlatformState(Backend& backend, const RunSetup& setup);
@@ -61,11 +89,19 @@ void CloseAllFiles();
 int NewHandle(OpenFile file);
 // The end of a file of DosCreateNew: closed and given its name (keep), or closed and removed.
 int FinishHidden(OpenFile& file, bool keep);
-// Writes line-mode output to standard output. A write it refuses ends the program as an I/O
-// error without its own handling does, with the report on standard error.
+// Queues line-mode output for standard output; LineFlush writes it. A write standard output
+// refuses ends the program as an I/O error without its own handling does, with the report on
+// standard error.
 void LineSend(const std::string& utf8);
+// Writes what LineSend queued: at the end of each line, before a wait for a key, a bell or a
+// report on standard error, and at the end of the run, so that a line is one write instead of
+// one for each colour.
+void LineFlush();
 // Leaves line-mode output in the terminal's own colours.
 void LineFinish();
+// Drops the directories the DOS-name lookup has read: at the start of a run and after every
+// change the program makes to a directory (a file created, renamed or deleted).
+void ForgetDirListings();
 // Fills the screen rows with blanks in an attribute.
 void ClearVideo(uint8_t attr);
 

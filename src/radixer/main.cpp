@@ -27,5 +27,5 @@ void Run() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  return pc::RunOnTerminal(argc, argv, Run);
+  return pc::RunInLineMode(argc, argv, Run);
 }

@@ -5,9 +5,9 @@
 #include <set>
 
 #include "forms/form.h"
-#include "runtime/startup.h"
 #include "kivtuner_fixture.h"
 #include "library/screen_library.h"
+#include "runtime/startup.h"
 #include "screen/keyboard.h"
 #include "screen/screen.h"
 #include "screen/window_kit.h"
@@ -93,7 +93,7 @@ TEST_F(BuiltLibrary, EveryCodeTheProgramShowsIsInIt) {
     auto result = Run({p.keys});
     ASSERT_TRUE(result.scriptUsedUp);
     ASSERT_GE(ScreenLibrary.Current, 0) << p.code << " was not found";
-    EXPECT_EQ(ScreenLibrary.Index[ScreenLibrary.Current].Code.str(), p.code);
+    EXPECT_EQ(ScreenLibrary.Entry.Code.str(), p.code);
     EXPECT_NE(Row(25).find("Press a key to continue"), std::string::npos) << headless::Dump();
   }
 }

@@ -8,9 +8,11 @@
 #include <cstring>
 #include <exception>
 #include <string>
+#include <utility>
 
 #include "platform/backend.h"
 #include "platform/cp437.h"
+#include "platform/terminal/line_backend.h"
 #include "platform/terminal/terminal.h"
 #include "platform/terminal/terminal_backend.h"
 #include "platform/terminal/tty.h"
@@ -48,6 +50,26 @@ std::string WorkingDir() {
 }
 
 }  // namespace
+
+int RunInLineMode(int argc, char** argv, void (*program)()) {
+  HoldClosedStandardDescriptors();
+  RunSetup setup;
+  setup.params.reserve(static_cast<size_t>(argc));
+  setup.hostParams.reserve(static_cast<size_t>(argc));
+  for (int i = 1; i < argc; ++i) {
+    setup.params.push_back(ArgToCp437(argv[i]));
+    setup.hostParams.push_back(argv[i]);
+  }
+  setup.programPath = ReadLink("/proc/self/exe");
+  setup.currentDir = WorkingDir();
+  terminal::LineBackend backend;
+  try {
+    RunToProcessEnd(backend, std::move(setup), environ, true, program);
+  } catch (const std::exception& e) {
+    terminal::WriteAll(2, std::string("Program error: ") + e.what() + "\n");
+    return 255;
+  }
+}
 
 int RunOnTerminal(int argc, char** argv, void (*program)()) {
   HoldClosedStandardDescriptors();

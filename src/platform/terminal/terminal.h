@@ -9,6 +9,10 @@ namespace pc {
 // environment, the program file and the current directory of this process. Returns the exit
 // code for main() to return.
 int RunOnTerminal(int argc, char** argv, void (*program)());
+// The same for a program that writes only lines to standard output, starting in line mode:
+// the terminal is set up only for a step that needs it, and the end of the program ends the
+// process from where it was asked for.
+int RunInLineMode(int argc, char** argv, void (*program)());
 
 // The last keystroke the terminal delivered through ReadKey (scan code * 256 + character) and
 // how many it has delivered, so a caller can tell a key from a mouse event and show what lay

@@ -41,7 +41,7 @@ TEST(ScreenLayout, BodyBlockIsCentredInTheFrame) {
     entry.LineCount = static_cast<uint8_t>(c.lineCount);
     entry.BlankLines = static_cast<uint8_t>(c.blankLines);
     entry.BodyWidth = static_cast<uint8_t>(c.bodyWidth);
-    ScreenLibrary.Index = {entry};
+    ScreenLibrary.Entry = entry;
     ScreenLibrary.Current = 0;
     ScreenLayout layout = LayoutScreen(c.rows);
     EXPECT_EQ(layout.TopRow, c.topRow) << c.lineCount << "/" << c.blankLines;

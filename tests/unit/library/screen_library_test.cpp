@@ -151,7 +151,7 @@ TEST(OpenLibrary, ShortOfMemoryTheIndexLoadsWhatFits) {
     // Room for three index nodes above the reserve.
     ScreenLibrary.MemoryPool = kMemoryReserveBytes + 3 * kIndexNodeBytes;
     opened = OpenLibrary("", "MANY");
-    loaded = ScreenLibrary.Index.size();
+    loaded = ScreenLibrary.IndexCount;
     lastFound = FindScreen("E");
   });
   EXPECT_TRUE(opened);
@@ -159,6 +159,77 @@ TEST(OpenLibrary, ShortOfMemoryTheIndexLoadsWhatFits) {
   EXPECT_FALSE(lastFound);
   EXPECT_TRUE(RowHas(10, "Not enough memory to load all text screen indices"));
   EXPECT_TRUE(RowHas(12, "Some screens will NOT be displayable"));
+}
+
+// Short of memory, the notice comes before the end of the file is looked at: a partial record
+// behind the entries that fit is never reached.
+TEST(OpenLibrary, ShortOfMemoryAPartialRecordBehindIsNotReached) {
+  ScratchDir dir;
+  std::string source;
+  for (const char* code : {"A", "B", "C", "D"}) source += NumberedScreen(code, 1);
+  LibraryFiles files = MakeLibrary(dir.str(), "CUT", source);
+  library_test::WriteBytes(dir / "CUT.MVI", library_test::Bytes(files.index) + "partial");
+  struct Case {
+    size_t room;  // index nodes above the reserve
+    int exitCode;
+    size_t loaded;
+  } cases[] = {{2, 0, 2}, {4, 0, 4}, {5, 100, 0}};
+  for (const Case& c : cases) {
+    size_t loaded = 0;
+    auto result = RunInDir(dir.str(), "{Wait 50} ", [&] {
+      ScreenLibrary.MemoryPool = kMemoryReserveBytes + c.room * kIndexNodeBytes;
+      OpenLibrary("", "CUT");
+      loaded = ScreenLibrary.IndexCount;
+    });
+    EXPECT_EQ(result.exitCode, c.exitCode) << c.room;
+    if (c.exitCode == 0) {
+      EXPECT_EQ(loaded, c.loaded) << c.room;
+      EXPECT_TRUE(RowHas(10, "Not enough memory to load all text screen indices")) << c.room;
+    }
+  }
+}
+
+// The index is searched in blocks of records; entries on both sides of a block's end and the
+// last of a long index are found, and an entry the memory budget left out is not.
+TEST(FindScreen, AnEntryIsFoundWhereverItStandsInALongIndex) {
+  ScratchDir dir;
+  LibraryFiles files = MakeLibrary(dir.str(), "LONG", NumberedScreen("X", 1));
+  IndexRecord entry = DecodeIndexRecord(files.index.data());
+  std::string index;
+  const int count = 9000;
+  for (int i = 0; i < count; ++i) {
+    entry.Code = "S" + std::to_string(i);
+    uint8_t bytes[kIndexRecordSize];
+    EncodeIndexRecord(entry, bytes);
+    index.append(reinterpret_cast<const char*>(bytes), kIndexRecordSize);
+  }
+  library_test::WriteBytes(dir / "LONG.MVI", index);
+  struct Case {
+    std::string code;
+    int entry;
+  } cases[] = {{"S0", 0}, {"S4095", 4095}, {"S4096", 4096}, {"S8999", 8999}, {"S9000", -1}};
+  for (const Case& c : cases) {
+    int current = -2;
+    std::string code;
+    RunInDir(dir.str(), "", [&] {
+      OpenLibrary("", "LONG");
+      FindScreen(c.code);
+      current = ScreenLibrary.Current;
+      code = current >= 0 ? ScreenLibrary.Entry.Code.str() : "";
+    });
+    EXPECT_EQ(current, c.entry) << c.code;
+    if (c.entry >= 0) {
+      EXPECT_EQ(code, c.code);
+    }
+  }
+  int current = -2;
+  RunInDir(dir.str(), "{Wait 50} ", [&] {
+    ScreenLibrary.MemoryPool = kMemoryReserveBytes + 4096 * kIndexNodeBytes;
+    OpenLibrary("", "LONG");
+    FindScreen("S4097");
+    current = ScreenLibrary.Current;
+  });
+  EXPECT_EQ(current, -1) << "beyond the entries that fit";
 }
 
 TEST(FindScreen, CodesAreUpperCasedCutToEightAndTheFirstMatchWins) {
@@ -171,12 +242,17 @@ TEST(FindScreen, CodesAreUpperCasedCutToEightAndTheFirstMatchWins) {
   index.replace(3 * 16 + 1, 6, "TWICE\0", 6);
   index[3 * 16] = 5;
   index.replace(2 * 16 + 1, 5, "small");
+  // A damaged length byte above 8 counts as 8: ABCDEFGH stored with length 200 after a
+  // first copy whose length is 7.
+  index += index.substr(0, 16);
+  index[0] = 7;
+  index[4 * 16] = static_cast<char>(200);
   library_test::WriteBytes(dir / "CODES.MVI", index);
 
   struct Case {
     std::string code;
     int entry;  // -1: not found
-  } cases[] = {{"abcdefgh", 0}, {"AbCdEfGhIJ", 0}, {"ABCDEFG", -1}, {"twice", 1},
+  } cases[] = {{"abcdefgh", 4}, {"AbCdEfGhIJ", 4}, {"ABCDEFG", 0}, {"twice", 1},
                {"SMALL", -1},   {"small", -1},     {"", -1}};
   for (const Case& c : cases) {
     int current = -2;
@@ -276,7 +352,7 @@ TEST(CloseLibrary, ReleasesEverythingAndMayBeCalledTwice) {
     CloseLibrary();
     CloseLibrary();
     open = ScreenLibrary.TextFileOpen || ScreenLibrary.IndexFileOpen;
-    entries = ScreenLibrary.Index.size();
+    entries = ScreenLibrary.IndexCount;
   });
   EXPECT_FALSE(open);
   EXPECT_EQ(entries, 0u);

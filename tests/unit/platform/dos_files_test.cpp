@@ -244,6 +244,55 @@ TEST_F(DosFiles, CreateKeepsTheCaseGivenAndOpenFindsItWithout) {
   EXPECT_FALSE(fs::exists(root + "/Data/newfile.txt"));
 }
 
+// A directory is read once for names in another case; what the program then makes, renames
+// or deletes in it is still seen by the next lookup in another case.
+TEST_F(DosFiles, LookupsSeeWhatTheProgramChangedInADirectoryReadBefore) {
+  const struct {
+    const char* what;
+    std::function<int()> change;
+    std::string lookup;  // found afterwards, in another case than the file's own
+    std::string content;
+  } cases[] = {
+      {"created",
+       [] {
+         int handle = -1;
+         const int code = pc::DosCreate("DATA\\MADE.TXT", handle);
+         pc::DosWrite(handle, "made", 4);
+         pc::DosClose(handle);
+         return code;
+       },
+       "data\\made.txt", "made"},
+      {"renamed", [] { return pc::DosRename("plain.cfg", "DATA\\MOVED.CFG"); }, "data\\moved.cfg",
+       "0123456789"},
+      {"replaced", [] { return pc::DosReplaceFile("DATA\\NEW.CFG", "new", 3); }, "data\\new.cfg",
+       "new"},
+      // The first of the three names in byte order goes; the next one stands in.
+      {"deleted", [] { return pc::DosDelete("case\\ABC.TXT"); }, "case\\aBc.txt", "mixed"},
+  };
+  for (const auto& c : cases) {
+    SetUp();
+    std::string content;
+    InRun(root, [&] {
+      int handle = -1;
+      // Reads both directories for a name in another case than any file's.
+      pc::DosOpen(c.lookup, pc::OpenMode::Read, handle);
+      pc::DosClose(handle);
+      pc::DosOpen("data\\report.TXT", pc::OpenMode::Read, handle);
+      pc::DosClose(handle);
+      ASSERT_EQ(c.change(), 0) << c.what;
+      ASSERT_EQ(pc::DosOpen(c.lookup, pc::OpenMode::Read, handle), 0) << c.what;
+      char buffer[16] = {};
+      size_t got = 0;
+      pc::DosRead(handle, buffer, sizeof buffer, got);
+      content.assign(buffer, got);
+      pc::DosClose(handle);
+    });
+    EXPECT_EQ(content, c.content) << c.what;
+    TearDown();
+  }
+  SetUp();
+}
+
 TEST_F(DosFiles, FileStepsWorkTogether) {
   InRun(root, [&] {
     int handle = -1;
