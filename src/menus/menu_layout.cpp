@@ -231,3 +231,13 @@ int MenuLineOfPick(const MenuLayout& layout, int pick) {
   }
   return 0;
 }
+
+int MenuLineAt(const MenuLayout& layout, int col, int row) {
+  for (int i = 1; i <= layout.n(); ++i) {
+    const int first = MenuLineColumn(layout, i) - 1;  // the marker
+    if (layout.IsPickLine(i) && row == MenuLineRow(layout, i) && col >= first &&
+        col <= first + layout.PickWidth)
+      return i;
+  }
+  return 0;
+}
