@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <string>
 
+#include "dialogs/prompts.h"
 #include "forms/form_internal.h"
 #include "library/screen_library.h"
 #include "platform/platform.h"
 #include "screen/keyboard.h"
-#include "dialogs/prompts.h"
 #include "screen/screen.h"
 #include "screen/window_kit.h"
 

@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
-#include "text/strings.h"
 #include "screen/screen.h"
 #include "screen/window_kit.h"
+#include "text/strings.h"
 
 namespace {
 

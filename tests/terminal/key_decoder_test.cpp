@@ -216,3 +216,75 @@ TEST(MouseDriver, MovesByTheCellsReportedAndHoldsButtonsFromPressToRelease) {
 }
 
 }  // namespace
+
+namespace {
+
+MouseReport At(MouseReport::Button b, bool release, bool motion, int col, int row) {
+  MouseReport r;
+  r.button = b, r.release = release, r.motion = motion, r.col = col, r.row = row;
+  return r;
+}
+
+struct DriverRead {
+  int buttons, x, y;
+};
+
+DriverRead ReadDriver(pc::terminal::MouseDriver& d) {
+  DriverRead r{};
+  d.Read(r.buttons, r.x, r.y);
+  return r;
+}
+
+TEST(MouseDriver, ATapInOneReadIsAClickWhereItWasTapped) {
+  pc::terminal::MouseDriver d;
+  int col = -1, row = -1;
+  EXPECT_FALSE(d.LastClick(col, row));
+  d.Apply(At(MouseReport::None, false, true, 40, 12));
+  d.SetPos(319, 103);  // the program parks the pointer
+  // The pointer jumps to a tapped cell, pressed and let go before the program reads.
+  d.Apply(At(MouseReport::None, false, true, 10, 4));
+  d.Apply(At(MouseReport::Left, false, false, 10, 4));
+  d.Apply(At(MouseReport::Left, true, false, 10, 4));
+  EXPECT_EQ(d.buttons, 0);
+  const DriverRead tap = ReadDriver(d);
+  EXPECT_EQ(tap.buttons, 1) << "the press is seen once";
+  EXPECT_EQ(tap.x, 319) << "not a move before the click";
+  EXPECT_EQ(tap.y, 103);
+  ASSERT_TRUE(d.LastClick(col, row));
+  EXPECT_EQ(col, 10);
+  EXPECT_EQ(row, 4);
+  EXPECT_EQ(ReadDriver(d).buttons, 0) << "and only once";
+
+  // A press at a cell with no motion before it (a terminal reporting presses only).
+  d.Apply(At(MouseReport::Left, false, false, 60, 20));
+  d.Apply(At(MouseReport::Left, true, false, 60, 20));
+  const DriverRead second = ReadDriver(d);
+  EXPECT_EQ(second.buttons, 1);
+  EXPECT_EQ(second.x, 319);
+  ASSERT_TRUE(d.LastClick(col, row));
+  EXPECT_EQ(col, 60);
+
+  // The right button taps alike but is no click on a place.
+  d.Apply(At(MouseReport::Right, false, false, 5, 5));
+  d.Apply(At(MouseReport::Right, true, false, 5, 5));
+  EXPECT_EQ(ReadDriver(d).buttons, 2);
+  ASSERT_TRUE(d.LastClick(col, row));
+  EXPECT_EQ(col, 60);
+}
+
+TEST(MouseDriver, ADragAfterThePressStillMovesThePointer) {
+  pc::terminal::MouseDriver d;
+  d.Apply(At(MouseReport::None, false, true, 40, 12));
+  d.SetPos(319, 103);
+  d.Apply(At(MouseReport::Left, false, false, 40, 12));
+  d.Apply(At(MouseReport::Left, false, true, 40, 15));  // moved with the button held
+  const DriverRead drag = ReadDriver(d);
+  EXPECT_EQ(drag.buttons, 1);
+  EXPECT_EQ(drag.y, 103 + 3 * 8);
+  // Held: every read sees it, until it goes up.
+  EXPECT_EQ(ReadDriver(d).buttons, 1);
+  d.Apply(At(MouseReport::Left, true, false, 40, 15));
+  EXPECT_EQ(ReadDriver(d).buttons, 0);
+}
+
+}  // namespace

@@ -141,7 +141,8 @@ inline const std::vector<KeyCase>& KeyCases() {
       {"Keypad Enter application mode", "\x1bOM", 13, 0x1C0D},
       {"Keypad 0 application mode", "\x1bOp", 48, 0x0B30},
       // A character beyond ASCII is no key: its code page 437 byte is the code of a mouse
-      // pseudo-key or an extended key (\xc3\xa9 130 mouse left, \xc3\xbc 129 mouse down, \xc3\xa4 132
+      // pseudo-key or an extended key (\xc3\xa9 130 mouse left, \xc3\xbc 129 mouse down, \xc3\xa4
+      // 132
       // the right button, \xc3\xa1 160 Alt-D, \xc2\xbd 171).
       {"\xc3\xa9 (UTF-8): no key", "\xc3\xa9", -1, 0},
       {"\xc3\xbc (UTF-8): no key", "\xc3\xbc", -1, 0},

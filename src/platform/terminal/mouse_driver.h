@@ -28,9 +28,9 @@ struct MouseDriver {
 
  private:
   void MoveTo(int newX, int newY);
-  int unread_ = 0;                // buttons pressed since the last read
+  int unread_ = 0;                 // buttons pressed since the last read
   int readX_ = 320, readY_ = 100;  // the pointer as the program last read or put it
-  int pressX_ = 0, pressY_ = 0;   // the pointer when the first unread press came
+  int pressX_ = 0, pressY_ = 0;    // the pointer when the first unread press came
   bool clickKnown_ = false;
   int clickCol_ = 0, clickRow_ = 0;
 };
