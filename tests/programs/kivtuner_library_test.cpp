@@ -5,9 +5,9 @@
 #include <set>
 
 #include "forms/form.h"
-#include "runtime/startup.h"
 #include "kivtuner_fixture.h"
 #include "library/screen_library.h"
+#include "runtime/startup.h"
 #include "screen/keyboard.h"
 #include "screen/screen.h"
 #include "screen/window_kit.h"
