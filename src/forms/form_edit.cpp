@@ -1,5 +1,6 @@
 // Running a form: entering fields, the key step with its editing keys, help screens, exit keys,
 // accepting and cancelling.
+#include <algorithm>
 #include <string>
 
 #include "dialogs/prompts.h"
@@ -175,6 +176,37 @@ void DeleteAtCursor(InputField& f) {
   if (PictureHasLiteral(f.Picture)) v.insert(f.CursorIndex - 1, 1, ' ');
 }
 
+// The field the left button last went down on and the place in its value under the pointer,
+// where the mouse driver tells the place. A literal of the picture stands for the input
+// position after it; a place beyond the value for the one just after the value's end.
+bool ClickedField(int& field, int& index) {
+  int col = 0, row = 0;
+  if (!pc::MouseLastClick(col, row)) return false;
+  ++col, ++row;  // the driver counts cells from 0
+  for (int n = 1; n <= Form.MaxInputFields; ++n) {
+    const InputField& f = FieldAt(n);
+    const int place = col - f.X;
+    if (row != f.Y || place < 0 || place >= static_cast<int>(f.Picture.size())) continue;
+    int before = 0;  // input positions left of the place
+    for (int p = 0; p < place; ++p) before += IsPictureChar(f.Picture[p]) ? 1 : 0;
+    const int end = std::min<int>(static_cast<int>(f.Value->size()) + 1, f.Width);
+    field = n;
+    index = std::clamp(before + 1, 1, std::max(end, 1));
+    return true;
+  }
+  return false;
+}
+
+// A click on a field makes it current and puts the cursor where it was clicked. The field
+// counts as worked in, as after Home or Right: typing edits the value at the cursor rather
+// than replacing it.
+Outcome ClickInField(int field, int index) {
+  if (field != Form.CurrentField) MoveTo(field);
+  SetIndex(Current(), index);
+  Form.JustEntered = false;
+  return Outcome::Editing;
+}
+
 void ClearAllFields() {
   for (int n = 1; n <= Form.MaxInputFields; ++n) {
     ClearField(FieldAt(n));
@@ -205,10 +237,15 @@ Outcome Act(uint8_t key, bool& moved) {
       Form.InsertMode = StartingInsertMode(f);
       SetCursorShape();
       return Outcome::Editing;
+    case kMouseLeftButton: {
+      int field = 0, index = 0;
+      if (ClickedField(field, index)) return ClickInField(field, index);
+      moved = true;
+      return MoveTo(f.NextLink);
+    }
     case kKeyTab:
     case kKeyEnter:
     case kKeyCtrlRight:
-    case kMouseLeftButton:
       moved = true;
       return MoveTo(f.NextLink);
     case kKeyShiftTab:

@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
-#include "text/strings.h"
 #include "screen/screen.h"
 #include "screen/window_kit.h"
+#include "text/strings.h"
 
 namespace {
 
@@ -228,6 +228,16 @@ void DrawMenuLine(const MenuLayout& layout, int i, bool highlighted) {
 int MenuLineOfPick(const MenuLayout& layout, int pick) {
   for (int i = 1; i <= layout.n(); ++i) {
     if (layout.IsPickLine(i) && layout.lines[i - 1].pick == pick) return i;
+  }
+  return 0;
+}
+
+int MenuLineAt(const MenuLayout& layout, int col, int row) {
+  for (int i = 1; i <= layout.n(); ++i) {
+    const int first = MenuLineColumn(layout, i) - 1;  // the marker
+    if (layout.IsPickLine(i) && row == MenuLineRow(layout, i) && col >= first &&
+        col <= first + layout.PickWidth)
+      return i;
   }
   return 0;
 }

@@ -39,3 +39,6 @@ void DrawMenu(const MenuLayout& layout);
 void DrawMenuLine(const MenuLayout& layout, int i, bool highlighted);
 // The shown pick line of pick number pick, 0 when no shown pick line has it.
 int MenuLineOfPick(const MenuLayout& layout, int pick);
+// The shown pick line whose cells (its marker column and its text) hold the screen cell at
+// col, row (1-based, the row offset included); 0 for any other cell, a separator's too.
+int MenuLineAt(const MenuLayout& layout, int col, int row);

@@ -81,6 +81,14 @@ int LabelPick(int labelStyle, uint8_t key) {
   return 0;
 }
 
+// The pick line the left button last went down on, where the mouse driver tells the place;
+// 0 when it does not, or when the click was not on a pick.
+int ClickedLine(const MenuLayout& layout) {
+  int col = 0, row = 0;
+  if (!pc::MouseLastClick(col, row)) return 0;
+  return MenuLineAt(layout, col + 1, row + 1);
+}
+
 [[noreturn]] void NoPicksError() {
   ScrWriteAt(1, kErrorRow + RowOffset, 0, 7, "Program error 2: No Menu Topics defined");
   // The key stays waiting for whoever reads next.
@@ -144,9 +152,15 @@ void RunMenu(const MenuDef& definition, int& choice) {
         MakeCurrent(run, LastPickLine(layout));
         continue;
       case kKeyEnter:
-      case kMouseLeftButton:
         choice = layout.lines[run.current - 1].pick;
         return;
+      case kMouseLeftButton: {
+        // A click on a pick chooses that pick; anywhere else, the highlighted one.
+        const int clicked = ClickedLine(layout);
+        if (clicked > 0) MakeCurrent(run, clicked);
+        choice = layout.lines[run.current - 1].pick;
+        return;
+      }
       case kKeyEsc:
       case kMouseRightButton:
       case kKeyAltX:

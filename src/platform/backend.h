@@ -48,6 +48,8 @@ class Backend {
   virtual DateTime Now();                          // the host's local time
   virtual bool HasTerminal() { return true; }      // a terminal for the full screen and keys
   virtual void ErrorOut(const std::string& utf8);  // standard error; the default writes fd 2
+  // The cell of the last left press, from 0, where the pointer's place is known.
+  virtual bool MouseLastClick(int&, int&) { return false; }
 };
 
 // How a run ends: thrown by pc::Exit, and by a back-end that must stop the program (the

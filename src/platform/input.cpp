@@ -37,6 +37,11 @@ void MouseSetPos(int x, int y) {
   if (CurrentBackend().MousePresent()) CurrentBackend().SetMouse(x, y);
 }
 
+bool MouseLastClick(int& col, int& row) {
+  col = row = 0;
+  return CurrentBackend().MousePresent() && CurrentBackend().MouseLastClick(col, row);
+}
+
 void ToneOn(int hz) {
   CurrentBackend().Tone(hz > 0 ? hz : 0);
 }

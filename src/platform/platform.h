@@ -52,6 +52,10 @@ int MouseReset();       // function 0: non-zero status when a driver answers
 void MouseGetState(int& buttons, int& x,
                    int& y);      // function 3: bit 0 left, bit 1 right; units of 1/8 cell
 void MouseSetPos(int x, int y);  // function 4
+// Where the left button last went down, in cells counted from 0, when the driver knows it:
+// a terminal reports the cell of every press, a PC mouse only its movement (false there).
+// Menus and forms use it to act on what was clicked.
+bool MouseLastClick(int& col, int& row);
 
 // ---- Speaker and clock -----------------------------------------------------------------
 void ToneOn(int hz);

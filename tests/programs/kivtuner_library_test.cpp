@@ -112,6 +112,13 @@ TEST_F(BuiltLibrary, FieldHelpAndTheChartShowFromTheForms) {
   EXPECT_NE(Row(1).find("ASCII Chart"), std::string::npos) << headless::Dump();
 }
 
+TEST_F(BuiltLibrary, TheUsingScreenNamesTheStandInsForF10AndF1AndTheClicks) {
+  auto result = Run({Open(1)});
+  ASSERT_TRUE(result.scriptUsedUp);
+  EXPECT_TRUE(Shows("Ctrl-S works as F10 and Ctrl-G as F1")) << headless::Dump();
+  EXPECT_TRUE(Shows("or a click, choose a screen"));
+}
+
 TEST_F(BuiltLibrary, EveryScreenFitsATwentyFiveRowScreen) {
   const std::string index = ReadFile(kBuiltLibrary.string() + ".MVI");
   ASSERT_EQ(index.size() % 16, 0u);

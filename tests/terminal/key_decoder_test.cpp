@@ -70,10 +70,52 @@ TEST(KeyDecoder, ALoneEscWaitsForTheEscapeDelay) {
   EXPECT_EQ(Keys(DecodeTerminalBytes("\x1b\x1b")), (std::vector<uint16_t>{0x011B, 0x011B}));
 }
 
+std::vector<char32_t> Texts(const std::vector<TermInput>& inputs) {
+  std::vector<char32_t> texts;
+  for (const TermInput& in : inputs)
+    if (in.kind == TermInput::Text) texts.push_back(in.text);
+  return texts;
+}
+
 TEST(KeyDecoder, WithoutUtf8BytesAreLatin1) {
-  EXPECT_EQ(Keys(DecodeTerminalBytes("\xe9", false)), std::vector<uint16_t>{0x0082});
+  EXPECT_EQ(Texts(DecodeTerminalBytes("\xe9", false)), std::vector<char32_t>{0xE9});
   // A broken UTF-8 sequence gives nothing, and what follows counts.
   EXPECT_EQ(Keys(DecodeTerminalBytes("\xc3z", true)), std::vector<uint16_t>{0x2C7A});
+}
+
+TEST(KeyDecoder, CharactersBeyondAsciiAreTextAndNeverKeys) {
+  struct TextCase {
+    const char* name;
+    std::string bytes;
+    bool utf8;
+    std::vector<char32_t> texts;
+  };
+  const std::vector<TextCase> cases = {
+      {"M\xc3\xbcller: the letters around it stay keys", "M\xc3\xbcller", true, {0xFC}},
+      {"\xc3\xa4, which would be the right button", "\xc3\xa4", true, {0xE4}},
+      {"\xe2\x82\xac, which code page 437 lacks", "\xe2\x82\xac", true, {0x20AC}},
+      {"an emoji, four bytes", "\xf0\x9f\x99\x82", true, {0x1F642}},
+      {"Alt-A as xterm's 8-bit Meta sends it", "\xe1", false, {0xE1}},
+      {"Esc, then \xc3\xa9: the Esc key, then the text", "\x1b\xc3\xa9", true, {0xE9}},
+  };
+  for (const TextCase& c : cases) {
+    const std::vector<TermInput> out = DecodeTerminalBytes(c.bytes, c.utf8);
+    EXPECT_EQ(Texts(out), c.texts) << c.name;
+    for (uint16_t key : Keys(out)) EXPECT_LT(key & 0xFF, 128) << c.name;
+  }
+  EXPECT_EQ(Keys(DecodeTerminalBytes("M\xc3\xbcller")),
+            (std::vector<uint16_t>{0x324D, 0x266C, 0x266C, 0x1265, 0x1372}));
+}
+
+TEST(KeyDecoder, EscDelayComesFromEscdelayAsNcursesTakesIt) {
+  struct DelayCase {
+    const char* env;
+    int ms;
+  };
+  for (const DelayCase& c : {DelayCase{nullptr, 25}, DelayCase{"", 25}, DelayCase{"100", 100},
+                             DelayCase{"0", 0}, DelayCase{"10ms", 25}, DelayCase{"-5", 25},
+                             DelayCase{" 50", 25}, DelayCase{"99999999999", 60000}})
+    EXPECT_EQ(pc::terminal::EscapeDelayMs(c.env), c.ms) << (c.env ? c.env : "(unset)");
 }
 
 struct MouseCase {
@@ -171,6 +213,78 @@ TEST(MouseDriver, MovesByTheCellsReportedAndHoldsButtonsFromPressToRelease) {
   d.Apply(report(MouseReport::None, false, true, 0, 100));
   EXPECT_EQ(d.x, 0);
   EXPECT_EQ(d.y, 199);
+}
+
+}  // namespace
+
+namespace {
+
+MouseReport At(MouseReport::Button b, bool release, bool motion, int col, int row) {
+  MouseReport r;
+  r.button = b, r.release = release, r.motion = motion, r.col = col, r.row = row;
+  return r;
+}
+
+struct DriverRead {
+  int buttons, x, y;
+};
+
+DriverRead ReadDriver(pc::terminal::MouseDriver& d) {
+  DriverRead r{};
+  d.Read(r.buttons, r.x, r.y);
+  return r;
+}
+
+TEST(MouseDriver, ATapInOneReadIsAClickWhereItWasTapped) {
+  pc::terminal::MouseDriver d;
+  int col = -1, row = -1;
+  EXPECT_FALSE(d.LastClick(col, row));
+  d.Apply(At(MouseReport::None, false, true, 40, 12));
+  d.SetPos(319, 103);  // the program parks the pointer
+  // The pointer jumps to a tapped cell, pressed and let go before the program reads.
+  d.Apply(At(MouseReport::None, false, true, 10, 4));
+  d.Apply(At(MouseReport::Left, false, false, 10, 4));
+  d.Apply(At(MouseReport::Left, true, false, 10, 4));
+  EXPECT_EQ(d.buttons, 0);
+  const DriverRead tap = ReadDriver(d);
+  EXPECT_EQ(tap.buttons, 1) << "the press is seen once";
+  EXPECT_EQ(tap.x, 319) << "not a move before the click";
+  EXPECT_EQ(tap.y, 103);
+  ASSERT_TRUE(d.LastClick(col, row));
+  EXPECT_EQ(col, 10);
+  EXPECT_EQ(row, 4);
+  EXPECT_EQ(ReadDriver(d).buttons, 0) << "and only once";
+
+  // A press at a cell with no motion before it (a terminal reporting presses only).
+  d.Apply(At(MouseReport::Left, false, false, 60, 20));
+  d.Apply(At(MouseReport::Left, true, false, 60, 20));
+  const DriverRead second = ReadDriver(d);
+  EXPECT_EQ(second.buttons, 1);
+  EXPECT_EQ(second.x, 319);
+  ASSERT_TRUE(d.LastClick(col, row));
+  EXPECT_EQ(col, 60);
+
+  // The right button taps alike but is no click on a place.
+  d.Apply(At(MouseReport::Right, false, false, 5, 5));
+  d.Apply(At(MouseReport::Right, true, false, 5, 5));
+  EXPECT_EQ(ReadDriver(d).buttons, 2);
+  ASSERT_TRUE(d.LastClick(col, row));
+  EXPECT_EQ(col, 60);
+}
+
+TEST(MouseDriver, ADragAfterThePressStillMovesThePointer) {
+  pc::terminal::MouseDriver d;
+  d.Apply(At(MouseReport::None, false, true, 40, 12));
+  d.SetPos(319, 103);
+  d.Apply(At(MouseReport::Left, false, false, 40, 12));
+  d.Apply(At(MouseReport::Left, false, true, 40, 15));  // moved with the button held
+  const DriverRead drag = ReadDriver(d);
+  EXPECT_EQ(drag.buttons, 1);
+  EXPECT_EQ(drag.y, 103 + 3 * 8);
+  // Held: every read sees it, until it goes up.
+  EXPECT_EQ(ReadDriver(d).buttons, 1);
+  d.Apply(At(MouseReport::Left, true, false, 40, 15));
+  EXPECT_EQ(ReadDriver(d).buttons, 0);
 }
 
 }  // namespace

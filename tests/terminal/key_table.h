@@ -134,11 +134,21 @@ inline const std::vector<KeyCase>& KeyCases() {
       {"a", "a", 97, 0x1E61},
       {"Z", "Z", 90, 0x2C5A},
       {"Ctrl-A", "\x01", 1, 0x1E01},
+      // The stand-ins for the keys terminals keep for their menu and their help.
+      {"Ctrl-S: F10", "\x13", 196, 0x4400},
+      {"Ctrl-G: F1", "\x07", 187, 0x3B00},
       {"Ctrl-2: 0 and scan code 3", std::string(1, '\0'), 131, 0x0300},
       {"Keypad Enter application mode", "\x1bOM", 13, 0x1C0D},
       {"Keypad 0 application mode", "\x1bOp", 48, 0x0B30},
-      {"\xc3\xa9 (UTF-8)", "\xc3\xa9", 130, 0x0082},
-      {"\xc2\xbd (UTF-8)", "\xc2\xbd", 171, 0x00AB},
+      // A character beyond ASCII is no key: its code page 437 byte is the code of a mouse
+      // pseudo-key or an extended key (\xc3\xa9 130 mouse left, \xc3\xbc 129 mouse down, \xc3\xa4
+      // 132
+      // the right button, \xc3\xa1 160 Alt-D, \xc2\xbd 171).
+      {"\xc3\xa9 (UTF-8): no key", "\xc3\xa9", -1, 0},
+      {"\xc3\xbc (UTF-8): no key", "\xc3\xbc", -1, 0},
+      {"\xc3\xa4 (UTF-8): no key", "\xc3\xa4", -1, 0},
+      {"\xc3\xa1 (UTF-8): no key", "\xc3\xa1", -1, 0},
+      {"\xc2\xbd (UTF-8): no key", "\xc2\xbd", -1, 0},
       {"\xe2\x82\xac: not in code page 437", "\xe2\x82\xac", -1, 0},
   };
   return cases;

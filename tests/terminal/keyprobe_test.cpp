@@ -43,6 +43,39 @@ TEST(KeyProbe, SequencesSplitAcrossReadsGiveTheSameCodes) {
   EXPECT_EQ(probe.Quit(), 0);
 }
 
+TEST(KeyProbe, ALetterBeyondAsciiIsShownReceivedAndNotPassedOn) {
+  KeyProbe probe;
+  ASSERT_TRUE(probe.Ready());
+  for (const auto& [bytes, line] :
+       {std::pair<std::string, std::string>{"\xc3\xbc",
+                                            "code=none text=\xc3\xbc U+00FC (not passed on)"},
+        {"\xe2\x82\xac", "code=none text=U+20AC (not passed on)"}})
+    EXPECT_EQ(probe.Expect(bytes, line), line);
+  // The key behind it is the next code.
+  EXPECT_EQ(probe.Expect("\xc3\xa4z", KeyLine(122, 0x2C7A)), KeyLine(122, 0x2C7A));
+  EXPECT_EQ(probe.Line(1), "code=none text=\xc3\xa4 U+00E4 (not passed on)");
+  EXPECT_EQ(probe.Quit(), 0);
+}
+
+TEST(KeyProbe, EscdelaySetsHowLongEscWaitsForTheRestOfAKey) {
+  // Esc, then a letter 300 ms later: by default two keys; with ESCDELAY=1000, Alt with it.
+  for (const auto& [env, lines] :
+       {std::pair<std::vector<std::string>, std::vector<std::string>>{
+            TermEnv("xterm-256color"), {KeyLine(27, 0x011B), KeyLine(97, 0x1E61)}},
+        {TermEnv("xterm-256color", "C.UTF-8", {"ESCDELAY=1000"}), {KeyLine(158, 0x1E00)}}}) {
+    KeyProbe probe(env);
+    ASSERT_TRUE(probe.Ready());
+    probe.screen.Send("\x1b");
+    probe.screen.Pump(300);
+    EXPECT_EQ(probe.Expect("a", lines.back()), lines.back());
+    EXPECT_EQ(probe.Count(), static_cast<long>(lines.size()));
+    if (lines.size() == 2) {
+      EXPECT_EQ(probe.Line(1), lines[0]);
+    }
+    EXPECT_EQ(probe.Quit(), 0);
+  }
+}
+
 // The mouse: the terminal's pointer reports, relative to the last one, move the driver's
 // pointer, which the key reader parks at column 40, row 13 before every event.
 class ProbeMouse {

@@ -20,9 +20,12 @@ TEST(Tmux, TheKeyProbeRunsAndEndsInTmux) {
     const char* line;
   };
   for (const Key& k :
-       {Key{"F1", "code=187 char=0 scan=59"}, Key{"Up", "code=200 char=0 scan=72"},
+       {Key{"C-g", "code=187 char=0 scan=59"}, Key{"F10", "code=196 char=0 scan=68"},
+        Key{"F1", "code=187 char=0 scan=59"}, Key{"Up", "code=200 char=0 scan=72"},
         Key{"C-Left", "code=243 char=0 scan=115"}, Key{"M-x", "code=173 char=0 scan=45"},
-        Key{"BTab", "code=143 char=0 scan=15"}, Key{"-l \xc3\xa9", "code=130 char=130 scan=0"}}) {
+        Key{"BTab", "code=143 char=0 scan=15"},
+        Key{"-l \xc3\xa9", "code=none text=\xc3\xa9 U+00E9 (not passed on)"},
+        Key{"C-s", "code=196 char=0 scan=68"}}) {
     tmux.Run(std::string("send-keys -t probe ") + k.keys);
     EXPECT_TRUE(tmux.WaitFor(k.line)) << k.keys << "\n" << tmux.Pane();
   }

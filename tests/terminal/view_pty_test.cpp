@@ -67,10 +67,11 @@ TEST(RowView, AWindowOneRowShortShowsTheScreenWithoutAnEmptyRow) {
   v.screen.Send("\x1b[<35;6;6M");   // on the terminal's row 5: the screen's row 5
   v.screen.Send("\x1b[<35;6;11M");  // on the terminal's row 10: the screen's row 11
   EXPECT_TRUE(v.WaitPointer("POINTER 5 11 BUTTONS 0")) << v.Pointer();
-  v.screen.Send("\x1b[<0;6;4M");  // a press on row 3, above the row left out
-  EXPECT_TRUE(v.WaitPointer("POINTER 5 3 BUTTONS 1")) << v.Pointer();
+  // A press on row 3, above the row left out, is a click on that cell; the pointer stays.
+  v.screen.Send("\x1b[<0;6;4M");
+  EXPECT_TRUE(v.WaitPointer("POINTER 5 11 BUTTONS 1 CLICK 5 3")) << v.Pointer();
   v.screen.Send("\x1b[<0;6;4m");
-  EXPECT_TRUE(v.WaitPointer("POINTER 5 3 BUTTONS 0")) << v.Pointer();
+  EXPECT_TRUE(v.WaitPointer("POINTER 5 11 BUTTONS 0 CLICK 5 3")) << v.Pointer();
 
   // Text on the row left out: the other empty row goes instead, and stays out when the
   // first is empty again, so the picture does not move back.
@@ -83,10 +84,12 @@ TEST(RowView, AWindowOneRowShortShowsTheScreenWithoutAnEmptyRow) {
   ASSERT_TRUE(v.screen.WaitFor([&] { return v.screen.Row(7).empty(); })) << v.screen.Text();
   EXPECT_EQ(v.screen.Row(8), "ROW 08");
   EXPECT_EQ(v.screen.Row(15), "ROW 16");
-  // Now the terminal's row 15 shows the screen's row 16.
+  // Now the terminal's row 15 shows the screen's row 16. The pointer moves on from 11 by the
+  // screen's rows from the click on row 3: 11 to 14 there, 2 more across the row left out.
   v.screen.Send("\x1b[<35;6;15M");  // terminal row 14: screen row 14
+  EXPECT_TRUE(v.WaitPointer("POINTER 5 22 BUTTONS 0")) << v.Pointer();
   v.screen.Send("\x1b[<35;6;16M");  // terminal row 15: screen row 16
-  EXPECT_TRUE(v.WaitPointer("POINTER 5 16 BUTTONS 0")) << v.Pointer();
+  EXPECT_TRUE(v.WaitPointer("POINTER 5 24 BUTTONS 0")) << v.Pointer();
 
   // 25 rows show everything in place; 24 again leave the row out again.
   v.screen.Resize(25, 80);

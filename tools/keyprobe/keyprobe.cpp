@@ -1,8 +1,10 @@
 // The key probe: shows the code that the key reader delivers for every key and mouse event,
 // with the character and scan code behind a key, so a user can check what a terminal sends.
+#include <cstdio>
 #include <deque>
 #include <string>
 
+#include "platform/cp437.h"
 #include "platform/platform.h"
 #include "platform/terminal/terminal.h"
 #include "runtime/gnu_options.h"
@@ -42,6 +44,30 @@ void DrawProbe(const ProbeColours& c, const std::deque<std::string>& events, lon
   for (int i = 0; i < shown; ++i) ScrWriteAt(3, last - shown + 1 + i, c.textFg, c.bg, events[i]);
 }
 
+struct Probe {
+  ProbeColours colours{};
+  std::deque<std::string> events;
+  long count = 0;
+};
+Probe probe;
+
+void AddEvent(const std::string& line) {
+  probe.events.push_back(line);
+  const size_t room = static_cast<size_t>(pc::ScreenRows() - 4);
+  while (probe.events.size() > room) probe.events.pop_front();
+  DrawProbe(probe.colours, probe.events, ++probe.count);
+}
+
+// A character beyond ASCII reaches the terminal back-end and stops there: its code page 437
+// byte would be a mouse pseudo-key's or an extended key's code. The probe says it came.
+void ShowText(char32_t text) {
+  char hex[16];
+  std::snprintf(hex, sizeof hex, "U+%04X", static_cast<unsigned>(text));
+  const int byte = pc::Cp437FromCodePoint(text);
+  const std::string glyph = byte >= 128 ? std::string(1, static_cast<char>(byte)) + " " : "";
+  AddEvent("code=none text=" + glyph + hex + " (not passed on)");
+}
+
 void RunKeyProbe() {
   AnswerGnuOptions("keyprobe", kUsage);
   ResetScreen();
@@ -49,12 +75,12 @@ void RunKeyProbe() {
   ScrInit();
   MouseInit();
   const bool mono = (pc::VideoMode() & 255) == 7;
-  const ProbeColours colours = mono ? ProbeColours{7, 15, 0} : ProbeColours{11, 15, 1};
+  probe = Probe{};
+  probe.colours = mono ? ProbeColours{7, 15, 0} : ProbeColours{11, 15, 1};
   ScrCursorOn(false);
-  std::deque<std::string> events;
-  long count = 0;
   uint8_t previous = 0;
-  DrawProbe(colours, events, count);
+  DrawProbe(probe.colours, probe.events, probe.count);
+  pc::SetTerminalTextHook(ShowText);
   for (;;) {
     const uint32_t keysBefore = pc::TerminalKeystrokes();
     const uint8_t code = KbdReadEvent();
@@ -65,13 +91,11 @@ void RunKeyProbe() {
     } else {
       line += " mouse";
     }
-    events.push_back(line);
-    const size_t room = static_cast<size_t>(pc::ScreenRows() - 4);
-    while (events.size() > room) events.pop_front();
-    DrawProbe(colours, events, ++count);
+    AddEvent(line);
     if (code == kKeyEsc && previous == kKeyEsc) break;
     previous = code;
   }
+  pc::SetTerminalTextHook(nullptr);
   ScrCursorOn(true);
 }
 

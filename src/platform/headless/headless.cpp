@@ -29,6 +29,9 @@ struct HeadlessState {
   size_t next = 0;  // the script step the program has not yet taken
   uint32_t clock = 0;
   int buttons = 0, mouseX = 320, mouseY = 100;
+  bool tapDown = false;  // a tap's press, down until the program reads the mouse once
+  bool clickKnown = false;
+  int clickCol = 0, clickRow = 0;
   int idleKeyPolls = 0, unreadMousePolls = 0;
   size_t stuckAt = 0;  // the step the mouse reads below were made at
   int stuckMouseReads = 0;
@@ -61,8 +64,14 @@ void ApplyMouseStep(const ScriptStep& step) {
     State.mouseX = step.x * 8;
     State.mouseY = step.y * 8;
     ClampMouse();
+  } else if (step.kind == ScriptStep::MouseTap) {
+    State.tapDown = true;
+    State.clickKnown = true;
+    State.clickCol = step.x;
+    State.clickRow = step.y;
   } else {
     State.buttons = step.buttons;
+    if (step.buttons & 1) State.clickKnown = false;
   }
   ++State.next;
   State.unreadMousePolls = 0;
@@ -149,9 +158,16 @@ class HeadlessBackend : public pc::Backend {
       }
       if (++State.stuckMouseReads > kIdleMouseReads) UsedUp("MouseGetState");
     }
-    buttons = State.buttons;
+    buttons = State.buttons | (State.tapDown ? 1 : 0);
+    State.tapDown = false;
     x = State.mouseX;
     y = State.mouseY;
+  }
+
+  bool MouseLastClick(int& col, int& row) override {
+    col = State.clickCol;
+    row = State.clickRow;
+    return State.clickKnown;
   }
 
   void SetMouse(int x, int y) override {

@@ -24,9 +24,9 @@ namespace headless {
 // there. The key that ends such a wait comes later, as with "{Wait 1} " for a program that
 // reaches its wait at time 0.
 struct ScriptStep {
-  enum Kind { Key, MouseMove, MouseButtons } kind = Key;
+  enum Kind { Key, MouseMove, MouseButtons, MouseTap } kind = Key;
   uint16_t key = 0;  // scan * 256 + character, as the BIOS delivers it
-  int x = 0, y = 0;  // MouseMove: pointer position in cells (0-based column and row)
+  int x = 0, y = 0;  // MouseMove: pointer position, MouseTap: the cell tapped (0-based cells)
   int buttons = 0;   // MouseButtons: bit 0 left, bit 1 right (held until changed)
   uint32_t at = 0;   // virtual time in ms
 };
@@ -37,7 +37,11 @@ struct ScriptStep {
 //         {Home} {End} {PgUp} {PgDn} {Ins} {Del} {Ctrl-Left} {Ctrl-Right} {Ctrl-End}
 //         {Alt-A}..{Alt-Z} {Ctrl-A}..{Ctrl-Z} {Key 0,132} (character, scan) {{} types "{"
 //   mouse: {Mouse 10,5} moves the pointer to column 10, row 5 (0-based cells);
-//          {Click} {RClick} {Both} hold buttons down, {Release} lets them go
+//          {Click} {RClick} {Both} hold buttons down, {Release} lets them go; these are a
+//          PC mouse's, which tells no place (pc::MouseLastClick is false after them)
+//   tap:   {Tap 20,5} a left press at column 20, row 5 (0-based cells) as a terminal reports
+//          it: pc::MouseLastClick gives that cell, the pointer does not move, and the button
+//          is down for one read of the mouse, then up
 //   time:  {Wait 150} lets 150 ms of virtual time pass before the next item
 //   also:  {F11} {F12} {Space} {Ctrl-Home} {Ctrl-PgUp} {Ctrl-PgDn} {Ctrl-2} {Alt-0}..{Alt-9}
 //          {Alt-Minus} {Alt-Equals}; a newline in the text types Enter. Names ignore case.

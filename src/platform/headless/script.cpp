@@ -181,6 +181,11 @@ std::vector<ScriptStep> Script(const std::string& text) {
       step.kind = ScriptStep::MouseMove;
       TwoNumbers(args, item, step.x, step.y);
       steps.push_back(step);
+    } else if (SameName(word, "Tap") && !args.empty()) {
+      step.kind = ScriptStep::MouseTap;
+      TwoNumbers(args, item, step.x, step.y);
+      if (step.x < 0 || step.y < 0) throw std::invalid_argument("bad script item {" + item + "}");
+      steps.push_back(step);
     } else if (SameName(item, "Click") || SameName(item, "RClick") || SameName(item, "Both") ||
                SameName(item, "Release")) {
       step.kind = ScriptStep::MouseButtons;

@@ -3,8 +3,8 @@
 #include "platform/terminal/key_decoder.h"
 
 #include <array>
+#include <cstdlib>
 
-#include "platform/cp437.h"
 #include "platform/terminal/bios_keys.h"
 
 namespace pc::terminal {
@@ -312,11 +312,20 @@ size_t ParseSs3(std::string_view s, size_t start, unsigned alt, std::vector<Term
   return i + 1;
 }
 
+// Terminals keep F10 for their menu and F1 for their help (GNOME Terminal, xfce4-terminal),
+// so two Ctrl keys that no screen uses and that they pass on stand in for them: Ctrl-S (save
+// and go, as in editors) for F10 and Ctrl-G (get help, as in nano) for F1. 0 for any other.
+uint16_t StandIn(uint8_t ch) {
+  if (ch == 'S' - 64) return BiosKey(PcKey::F10, 0);
+  if (ch == 'G' - 64) return BiosKey(PcKey::F1, 0);
+  return 0;
+}
+
 // A character that is not part of an escape sequence.
 size_t ParseText(std::string_view s, bool atEnd, bool utf8, std::vector<TermInput>& out) {
   const uint8_t b = static_cast<uint8_t>(s[0]);
   if (b < 0x80) {
-    EmitKey(out, BiosChar(b, false));
+    EmitKey(out, StandIn(b) != 0 ? StandIn(b) : BiosChar(b, false));
     return 1;
   }
   char32_t cp = b;
@@ -338,10 +347,7 @@ size_t ParseText(std::string_view s, bool atEnd, bool utf8, std::vector<TermInpu
       cp = cp << 6 | (c & 0x3F);
     }
   }
-  // Code page 437 has the character (above 127: below are the controls and ASCII, which the
-  // terminal sends as themselves), or the key gives nothing.
-  const int byte = Cp437FromCodePoint(cp);
-  if (byte >= 128) EmitKey(out, static_cast<uint16_t>(byte));
+  out.push_back(TermInput{TermInput::Text, 0, {}, cp});
   return len;
 }
 
@@ -416,6 +422,15 @@ void KeyDecoder::Feed(std::string_view bytes, std::vector<TermInput>& out) {
 
 void KeyDecoder::Expire(std::vector<TermInput>& out) {
   Drain(true, out);
+}
+
+int EscapeDelayMs(const char* env) {
+  if (env == nullptr || *env < '0' || *env > '9') return kDefaultEscapeDelayMs;
+  char* end = nullptr;
+  const long ms = std::strtol(env, &end, 10);
+  if (*end != '\0') return kDefaultEscapeDelayMs;
+  // A wait longer than a minute is no escape delay; held there, it cannot overflow a timeout.
+  return ms > 60000 ? 60000 : static_cast<int>(ms);
 }
 
 std::vector<TermInput> DecodeTerminalBytes(std::string_view bytes, bool utf8) {

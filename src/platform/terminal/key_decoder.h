@@ -17,11 +17,21 @@ struct MouseReport {
   int col = 0, row = 0;
 };
 
+// Key: a keystroke. Mouse: a report. Text: a character beyond ASCII that was typed. No PC key
+// gives it: its code page 437 byte is the code of a mouse pseudo-key or an extended key (ü
+// would move the menu bar, ä cancel a form), so it is received and not passed on.
 struct TermInput {
-  enum Kind : uint8_t { Key, Mouse } kind = Key;
+  enum Kind : uint8_t { Key, Mouse, Text } kind = Key;
   uint16_t key = 0;  // Key: scan code * 256 + character
   MouseReport mouse;
+  char32_t text = 0;  // Text: the character
 };
+
+// How long a lone Esc waits for the rest of a sequence, in milliseconds: the value of ESCDELAY
+// (env, which may be null) when it is a whole number, as ncurses programs take it, else short
+// enough to answer at once.
+constexpr int kDefaultEscapeDelayMs = 25;
+int EscapeDelayMs(const char* env);
 
 // Decodes the terminal's input stream. A sequence may arrive split across reads: its start
 // is kept until the rest comes. When nothing follows an Esc within the escape delay, the

@@ -6,14 +6,14 @@
 namespace pc::terminal {
 
 bool MouseDriver::Apply(const MouseReport& r) {
-  const int oldX = x, oldY = y, oldButtons = buttons;
+  const int oldX = x, oldY = y, oldButtons = buttons, oldUnread = unread_;
   if (r.button == MouseReport::WheelUp || r.button == MouseReport::WheelDown) {
     // One step of the wheel is one move, though a terminal may report its release too.
-    if (!r.release) SetPos(x, y + (r.button == MouseReport::WheelUp ? -8 : 8) * kWheelRows);
+    if (!r.release) MoveTo(x, y + (r.button == MouseReport::WheelUp ? -8 : 8) * kWheelRows);
   } else {
     // The terminal tells where the pointer is; the driver moves by how far that is from
     // the last report, so the program's own placing of the pointer holds.
-    if (seen) SetPos(x + (r.col - lastCol) * 8, y + (r.row - lastRow) * 8);
+    if (seen) MoveTo(x + (r.col - lastCol) * 8, y + (r.row - lastRow) * 8);
     seen = true;
     lastCol = r.col;
     lastRow = r.row;
@@ -23,15 +23,42 @@ bool MouseDriver::Apply(const MouseReport& r) {
     } else if (r.button == MouseReport::None) {
       buttons = 0;  // moved with no button held
     } else {
+      const bool press = !r.motion && (buttons & bit) == 0;
       buttons |= bit;  // pressed, or moved with the button held
+      if (press) {
+        if (unread_ == 0) pressX_ = x, pressY_ = y;
+        unread_ |= bit;
+        if (bit == 1) clickKnown_ = true, clickCol_ = r.col, clickRow_ = r.row;
+      }
     }
   }
-  return x != oldX || y != oldY || buttons != oldButtons;
+  return x != oldX || y != oldY || buttons != oldButtons || unread_ != oldUnread;
+}
+
+void MouseDriver::MoveTo(int newX, int newY) {
+  x = std::clamp(newX, 0, 639);
+  y = std::clamp(newY, 0, rows * 8 - 1);
 }
 
 void MouseDriver::SetPos(int newX, int newY) {
-  x = std::clamp(newX, 0, 639);
-  y = std::clamp(newY, 0, rows * 8 - 1);
+  MoveTo(newX, newY);
+  readX_ = x;
+  readY_ = y;
+}
+
+void MouseDriver::Read(int& readButtons, int& readX, int& readY) {
+  if (unread_ != 0) MoveTo(x - (pressX_ - readX_), y - (pressY_ - readY_));
+  readButtons = buttons | unread_;
+  unread_ = 0;
+  readX = readX_ = x;
+  readY = readY_ = y;
+}
+
+bool MouseDriver::LastClick(int& col, int& row) const {
+  if (!clickKnown_) return false;
+  col = clickCol_;
+  row = clickRow_;
+  return true;
 }
 
 }  // namespace pc::terminal

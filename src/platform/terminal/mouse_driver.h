@@ -8,14 +8,31 @@ namespace pc::terminal {
 
 struct MouseDriver {
   int x = 320, y = 100;  // driver units
-  int buttons = 0;       // bit 0 left, bit 1 right
+  int buttons = 0;       // bit 0 left, bit 1 right, as the terminal last reported them
   int rows = 25;         // the pointer stays on the screen of this many rows
   bool seen = false;     // a report came: lastCol and lastRow hold where
   int lastCol = 0, lastRow = 0;
 
   // Applies one report. True when the pointer or the buttons changed.
   bool Apply(const MouseReport& report);
+  // Where the program puts the pointer.
   void SetPos(int newX, int newY);
+  // The driver's state as the program reads it. A button pressed since the last read is
+  // down in this read even when it is up again (a tap whose press and release came in one
+  // read of the terminal is a click), and the movement that came before the press in that
+  // time is dropped: the terminal reports the press where the pointer went, so the press is
+  // a click there, not a move followed by one.
+  void Read(int& readButtons, int& readX, int& readY);
+  // The terminal's cell (from 0) of the last left press; false before the first.
+  bool LastClick(int& col, int& row) const;
+
+ private:
+  void MoveTo(int newX, int newY);
+  int unread_ = 0;                 // buttons pressed since the last read
+  int readX_ = 320, readY_ = 100;  // the pointer as the program last read or put it
+  int pressX_ = 0, pressY_ = 0;    // the pointer when the first unread press came
+  bool clickKnown_ = false;
+  int clickCol_ = 0, clickRow_ = 0;
 };
 
 // Cells a wheel step moves the pointer: enough for one up or down code from the parked

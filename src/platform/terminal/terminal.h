@@ -19,5 +19,9 @@ int RunInLineMode(int argc, char** argv, void (*program)());
 // behind the code it got.
 uint16_t TerminalLastKeystroke();
 uint32_t TerminalKeystrokes();
+// Called with every character beyond ASCII the terminal sends, which no PC key gives and the
+// programs therefore never receive (see TermInput::Text); nullptr calls nothing. The key probe
+// shows with it what was typed and not passed on.
+void SetTerminalTextHook(void (*hook)(char32_t text));
 
 }  // namespace pc

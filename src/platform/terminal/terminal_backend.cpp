@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 
 #include "platform/platform.h"
 #include "platform/terminal/glyphs.h"
@@ -19,7 +20,12 @@ namespace pc {
 namespace {
 uint16_t lastKeystroke = 0;
 uint32_t keystrokes = 0;
+void (*textHook)(char32_t) = nullptr;
 }  // namespace
+
+void SetTerminalTextHook(void (*hook)(char32_t)) {
+  textHook = hook;
+}
 
 uint16_t TerminalLastKeystroke() {
   return lastKeystroke;
@@ -34,8 +40,6 @@ namespace pc::terminal {
 
 namespace {
 
-// How long a lone Esc waits for the rest of a sequence: short enough to answer at once.
-constexpr int kEscapeDelayMs = 25;
 // How long a key test sleeps on input when no key waits: a few milliseconds, longer while
 // the tests keep finding nothing (a reader waiting for the next event), so an idle program
 // wakes rarely. Input ends the sleep at once however long it is.
@@ -50,6 +54,7 @@ constexpr int kBellGapMs = 100;
 }  // namespace
 
 TerminalBackend::TerminalBackend() : decoder_(true), start_(Clock::now()) {
+  escapeDelayMs_ = EscapeDelayMs(std::getenv("ESCDELAY"));
   info_ = ProbeTerminal();
   decoder_ = KeyDecoder(info_.utf8);
 }
@@ -142,6 +147,13 @@ bool TerminalBackend::Take(std::vector<TermInput>& inputs) {
     if (in.kind == TermInput::Key) {
       keys_.push_back(in.key);
       changed = true;
+    } else if (in.kind == TermInput::Text) {
+      // Received and not passed on: a bell says so, as for a key a form refuses.
+      if (textHook != nullptr) textHook(in.text);
+      if (MsSince(lastBell_) >= kBellGapMs) {
+        Bell();
+        lastBell_ = Clock::now();
+      }
     } else {
       // The pointer is on the screen's rows: a window one row short leaves one out of view.
       MouseReport report = in.mouse;
@@ -179,7 +191,7 @@ void TerminalBackend::Pump(int waitMs) {
       if (got > 0) {
         ++inputCount_;
         decoder_.Feed(std::string_view(buffer, static_cast<size_t>(got)), inputs);
-        escapeDeadline_ = Clock::now() + std::chrono::milliseconds(kEscapeDelayMs);
+        escapeDeadline_ = Clock::now() + std::chrono::milliseconds(escapeDelayMs_);
         changed = Take(inputs);
       } else if (got == 0 || (errno != EINTR && errno != EAGAIN)) {
         inputLost_ = true;  // the terminal went away
@@ -234,9 +246,11 @@ void TerminalBackend::MouseState(int& buttons, int& x, int& y) {
   if (inputRaw_ && !inputLost_ && Clock::now() - lastPump_ >= std::chrono::milliseconds(1)) {
     Pump(0);
   }
-  buttons = mouse_.buttons;
-  x = mouse_.x;
-  y = mouse_.y;
+  mouse_.Read(buttons, x, y);
+}
+
+bool TerminalBackend::MouseLastClick(int& col, int& row) {
+  return mouse_.LastClick(col, row);
 }
 
 void TerminalBackend::SetMouse(int x, int y) {
@@ -308,7 +322,7 @@ void TerminalBackend::LineWaitKey() {
   bool gotKey = false;
   while (!gotKey) {
     pollfd fd = {TtyFd(), POLLIN, 0};
-    const int ready = poll(&fd, 1, decoder.Pending() ? kEscapeDelayMs : -1);
+    const int ready = poll(&fd, 1, decoder.Pending() ? escapeDelayMs_ : -1);
     if (ready < 0 && errno == EINTR) continue;
     if (ready < 0) break;
     if (ready == 0) {
@@ -320,7 +334,7 @@ void TerminalBackend::LineWaitKey() {
       if (got <= 0) break;
       decoder.Feed(std::string_view(buffer, static_cast<size_t>(got)), inputs);
     }
-    for (const TermInput& in : inputs) gotKey = gotKey || in.kind == TermInput::Key;
+    for (const TermInput& in : inputs) gotKey = gotKey || in.kind != TermInput::Mouse;
     inputs.clear();
   }
   TtyLeave();

@@ -27,6 +27,7 @@ class TerminalBackend final : public Backend {
   bool MousePresent() override;
   void MouseState(int& buttons, int& x, int& y) override;
   void SetMouse(int x, int y) override;
+  bool MouseLastClick(int& col, int& row) override;
 
   void Tone(int hz) override;
   void Delay(int ms) override;
@@ -63,6 +64,7 @@ class TerminalBackend final : public Backend {
   bool inputRaw_ = false;
   bool inputLost_ = false;
   KeyDecoder decoder_;
+  int escapeDelayMs_ = kDefaultEscapeDelayMs;
   Clock::time_point escapeDeadline_{};
   Clock::time_point lastPump_{};
   long inputCount_ = 0;  // reads that brought input

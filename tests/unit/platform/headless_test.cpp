@@ -32,6 +32,9 @@ void EchoProgram() {
     if ((buttons & 1) && !(held & 1)) {
       pc::VideoPoke((y / 8 * 80 + x / 8) * 2, '*');
       Events += "click " + std::to_string(x / 8) + "," + std::to_string(y / 8) + " ";
+      int col = 0, row = 0;
+      if (pc::MouseLastClick(col, row))
+        Events += "at " + std::to_string(col) + "," + std::to_string(row) + " ";
     }
     held = buttons;
     if (!pc::KeyWaiting()) continue;
@@ -62,6 +65,12 @@ TEST(HeadlessRun, KeysClickAndTimedKeyReachTheProgramInOrder) {
   // The click comes after "b" and before "c"; "c" only once the clock reached 500 ms.
   ASSERT_EQ(Events.substr(0, 16), "a@0 b@0 click 10") << Events;
   EXPECT_EQ(Events.substr(16), ",5 c@500 ") << Events;
+}
+
+TEST(HeadlessRun, ATapIsOnePressWhereItIsTappedAndLeavesThePointer) {
+  RunEcho("a{Tap 12,7}b{Wait 10}{Tap 3,4}c{Wait 10}{Click}{Wait 10}{Release}d{Esc}");
+  // The pointer stays where it was (40,12); a PC mouse's press tells no place.
+  EXPECT_EQ(Events, "a@0 click 40,12 at 12,7 b@0 click 40,12 at 3,4 c@10 click 40,12 d@30 ");
 }
 
 TEST(HeadlessRun, MouseStepsPassWithoutAMouse) {
@@ -275,10 +284,16 @@ TEST(HeadlessScript, ItemsGiveTheirSteps) {
   EXPECT_EQ(steps[9].buttons, 3);
   EXPECT_EQ(steps[10].buttons, 0);
   EXPECT_EQ(steps[11].key & 0xFF, 0x82);  // é in code page 437
+  steps = headless::Script("{Tap 20,5}");
+  ASSERT_EQ(steps.size(), 1u);
+  EXPECT_EQ(steps[0].kind, S::MouseTap);
+  EXPECT_EQ(steps[0].x, 20);
+  EXPECT_EQ(steps[0].y, 5);
 }
 
 TEST(HeadlessScript, UnknownOrBrokenItemsThrow) {
-  for (const char* bad : {"{Nope}", "{F1", "{Mouse 1}", "{Wait x}", "{Key 300,1}", "漢"})
+  for (const char* bad :
+       {"{Nope}", "{F1", "{Mouse 1}", "{Wait x}", "{Key 300,1}", "漢", "{Tap 3}", "{Tap -1,2}"})
     EXPECT_THROW(headless::Script(bad), std::invalid_argument) << bad;
   EXPECT_THROW(headless::KeyCode("Alt-"), std::invalid_argument);
 }

@@ -1,0 +1,209 @@
+// KIVTUNER on the terminals people have: letters beyond ASCII typed into it, Ctrl-S where the
+// terminal keeps F10 for its menu, and taps on what the pointer is over. The real binary in a
+// pseudo-terminal, read back through a terminal emulator.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "pty_screen.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using ptytest::ExitCode;
+using ptytest::PtyScreen;
+
+const char* const kDown = "\x1b[B";
+const char* const kEsc = "\x1b";
+const char* const kCtrlS = "\x13";
+constexpr size_t kInitFindOffset = 816;  // INITFIND: a length byte, then the text
+
+// A copy of the program with its help library in bin/ (its home directory, where KIV.CFG is
+// created) and an empty current directory work/, removed afterwards.
+struct Install {
+  fs::path root;
+  Install() {
+    std::random_device random;
+    root = fs::temp_directory_path() / ("kivtuner-keys-pty-" + std::to_string(random()));
+    fs::create_directories(root / "bin");
+    fs::create_directories(root / "work");
+    for (const char* name : {"kivtuner", "KIVTUNER.MVI", "KIVTUNER.MVT"})
+      fs::copy_file(ptytest::BinPath(name), root / "bin" / name);
+  }
+  ~Install() {
+    std::error_code ignored;
+    fs::remove_all(root, ignored);
+  }
+  std::string Saved() const {
+    std::ifstream in(root / "bin" / "KIV.CFG", std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+  void Start(PtyScreen& pty) const {
+    auto before = fs::current_path();
+    fs::current_path(root / "work");
+    pty.Start({(root / "bin" / "kivtuner").string()}, ptytest::TermEnv("xterm-256color"));
+    fs::current_path(before);
+  }
+};
+
+bool Built() {
+  return fs::exists(ptytest::BinPath("kivtuner")) && fs::exists(ptytest::BinPath("KIVTUNER.MVI"));
+}
+
+// The cell (0-based row and column) where text first shows, as the terminal holds its cells;
+// row -1 when it is not on the screen.
+struct Spot {
+  int row = -1, col = -1;
+};
+Spot Where(const PtyScreen& pty, const std::string& text) {
+  for (int row = 0; row < pty.Rows(); ++row) {
+    for (int col = 0; col + static_cast<int>(text.size()) <= 80; ++col) {
+      bool same = true;
+      for (size_t i = 0; i < text.size() && same; ++i) {
+        const std::string cell = pty.CellAt(row, col + static_cast<int>(i)).text;
+        same = (cell.empty() ? std::string(" ") : cell) == std::string(1, text[i]);
+      }
+      if (same) return {row, col};
+    }
+  }
+  return {};
+}
+
+// A left press and release at a cell in one write, as a tap (or tmux) sends them.
+std::string Tap(Spot at) {
+  const std::string cell = std::to_string(at.col + 1) + ";" + std::to_string(at.row + 1);
+  return "\x1b[<0;" + cell + "M\x1b[<0;" + cell + "m";
+}
+
+// The row that shows the menu's highlight marker (►), -1 when none does.
+int MarkerRow(const PtyScreen& pty) {
+  for (int row = 0; row < pty.Rows(); ++row)
+    if (pty.Row(row).find("\xe2\x96\xba") != std::string::npos) return row;
+  return -1;
+}
+
+long Bells(const PtyScreen& pty) {
+  return static_cast<long>(std::count(pty.Output().begin(), pty.Output().end(), '\a'));
+}
+
+bool ShowsStartUpSettings(const PtyScreen& pty) {
+  return pty.Row(0).find("Start-Up Settings") != std::string::npos &&
+         pty.Text().find("Initial Find Text ____") != std::string::npos;
+}
+
+TEST(KivtunerKeysPty, LettersBeyondAsciiAreNoKeysAndCtrlSAcceptsTheForm) {
+  if (!Built()) GTEST_SKIP() << "kivtuner and its help library have not been built";
+  Install install;
+  PtyScreen pty;
+  install.Start(pty);
+  ASSERT_TRUE(pty.WaitForText("Leave KivTuner")) << pty.Text();
+  const int home = MarkerRow(pty);
+  ASSERT_GE(home, 0) << pty.Text();
+
+  // "ü" (code page 437 129, the mouse moving down) leaves the bar where it was: the Down
+  // behind it reaches Product Customization, not Start-Up Settings.
+  const long bells = Bells(pty);
+  pty.Send("\xc3\xbc");
+  ASSERT_TRUE(pty.WaitFor([&] { return Bells(pty) > bells; }))
+      << "a bell says the letter was not taken";
+  EXPECT_EQ(MarkerRow(pty), home);
+  pty.Send(kDown);
+  ASSERT_TRUE(pty.WaitFor([&] { return MarkerRow(pty) == home + 1; })) << pty.Text();
+  pty.Send(kDown);
+  ASSERT_TRUE(pty.WaitFor([&] { return MarkerRow(pty) == home + 3; })) << pty.Text();
+  pty.Send("\r");
+  ASSERT_TRUE(pty.WaitFor([&] { return ShowsStartUpSettings(pty); })) << pty.Text();
+
+  // "Müller" in Initial Find Text, then "ä" (132, the right button, which would cancel): the
+  // letters beyond ASCII are dropped, the form stays open without a question, and nothing
+  // else changes.
+  const int findRow = Where(pty, "Initial Find Text").row;
+  ASSERT_GE(findRow, 0);
+  pty.Send(std::string(kDown) + kDown + kDown);
+  pty.Pump(200);
+  std::vector<std::string> before;
+  for (int row = 0; row < pty.Rows(); ++row) before.push_back(pty.Row(row));
+  pty.Send("M\xc3\xbcller");
+  ASSERT_TRUE(pty.WaitFor([&] { return pty.Row(findRow).find("MLLER_") != std::string::npos; }))
+      << pty.Text();
+  pty.Send("\xc3\xa4x");
+  ASSERT_TRUE(pty.WaitFor([&] { return pty.Row(findRow).find("MLLERX_") != std::string::npos; }))
+      << pty.Text();
+  EXPECT_EQ(pty.Text().find("Abandon"), std::string::npos) << pty.Text();
+  for (int row = 0; row < pty.Rows(); ++row) {
+    if (row == findRow) continue;
+    EXPECT_EQ(pty.Row(row), before[row]) << "row " << row;
+  }
+
+  // Ctrl-S gives F10: the form is accepted, and the value is saved.
+  pty.Send(kCtrlS);
+  ASSERT_TRUE(pty.WaitForText("Leave KivTuner")) << pty.Text();
+  pty.Send(kEsc);
+  ASSERT_TRUE(pty.WaitForText("DO YOU WANT TO SAVE THIS CONFIGURATION?")) << pty.Text();
+  pty.Send("y");
+  EXPECT_EQ(ExitCode(pty.WaitExit()), 0);
+  const std::string saved = install.Saved();
+  ASSERT_EQ(saved.size(), 1693u);
+  EXPECT_EQ(saved.substr(kInitFindOffset, 7), "\x06MLLERX");
+}
+
+TEST(KivtunerKeysPty, TapsChooseThePickAndTheFieldUnderThePointer) {
+  if (!Built()) GTEST_SKIP() << "kivtuner and its help library have not been built";
+  Install install;
+  PtyScreen pty;
+  install.Start(pty);
+  ASSERT_TRUE(pty.WaitForText("Leave KivTuner")) << pty.Text();
+  ASSERT_TRUE(pty.MouseReporting());
+
+  const Spot startUp = Where(pty, "Start-Up Settings");
+  ASSERT_GE(startUp.row, 0) << pty.Text();
+  pty.Send(Tap(startUp));
+  ASSERT_TRUE(pty.WaitFor([&] { return ShowsStartUpSettings(pty); })) << pty.Text();
+
+  // A tap on the third place of Initial Find Text, three fields down from the first, makes it
+  // the current field (white on blue: blue is the terminal's colour 4); the value is empty, so
+  // the cursor stands at its start and typing goes there.
+  const Spot label = Where(pty, "Initial Find Text");
+  ASSERT_GE(label.row, 0);
+  const Spot field = {label.row, label.col + 18};
+  ASSERT_EQ(pty.CellAt(field.row, field.col).bg, 7) << "not yet current";
+  pty.Send(Tap({field.row, field.col + 2}));
+  ASSERT_TRUE(pty.WaitFor([&] { return pty.CellAt(field.row, field.col).bg == 4; })) << pty.Text();
+  pty.Send("ab");
+  ASSERT_TRUE(pty.WaitFor([&] {
+    return pty.Row(label.row).find("Text AB__") != std::string::npos;
+  })) << pty.Text();
+  EXPECT_NE(pty.Text().find("Force Monochrome N"), std::string::npos) << pty.Text();
+  pty.Send(kCtrlS);
+  ASSERT_TRUE(pty.WaitForText("Leave KivTuner")) << pty.Text();
+
+  // A tap on Leave KivTuner: the save question comes, as the value changed.
+  const Spot leave = Where(pty, "Leave KivTuner");
+  ASSERT_GE(leave.row, 0);
+  pty.Send(Tap(leave));
+  ASSERT_TRUE(pty.WaitForText("DO YOU WANT TO SAVE THIS CONFIGURATION?")) << pty.Text();
+  pty.Send("y");
+  EXPECT_EQ(ExitCode(pty.WaitExit()), 0);
+  EXPECT_EQ(install.Saved().substr(kInitFindOffset, 3),
+            "\x02"
+            "AB");
+}
+
+TEST(KivtunerKeysPty, ATapOnLeaveKivTunerLeavesAtOnceWhenNothingChanged) {
+  if (!Built()) GTEST_SKIP() << "kivtuner and its help library have not been built";
+  Install install;
+  PtyScreen pty;
+  install.Start(pty);
+  ASSERT_TRUE(pty.WaitForText("Leave KivTuner")) << pty.Text();
+  pty.Send(Tap(Where(pty, "Leave KivTuner")));
+  EXPECT_EQ(ExitCode(pty.WaitExit()), 0);
+  EXPECT_FALSE(pty.AltScreen());
+}
+
+}  // namespace
