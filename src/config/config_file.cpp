@@ -22,7 +22,8 @@ namespace {
 constexpr int kSaveFailCode = 60;
 constexpr int kEightByEightFont = 256;
 
-// An empty escape definition gets the Epson FX one, and any empty bottom line all of them.
+}  // namespace
+
 void CompleteConfig() {
   const ViewerConfigRecord& c = ViewerConfig;
   if (c.PESName.empty()) SetEpsonDefaults();
@@ -30,8 +31,6 @@ void CompleteConfig() {
     SetBottomLineDefaults();
   }
 }
-
-}  // namespace
 
 bool ConfigOption(std::string& value) {
   value.clear();
@@ -78,7 +77,7 @@ bool OpenConfig(const std::string& dir) {
   return ConfigFileOpen;
 }
 
-bool LoadConfig(bool applyScreen) {
+bool ReadConfig() {
   if (!OpenConfig("")) OpenConfig(HomeDir);
   bool loaded = false;
   if (ConfigFileOpen) {
@@ -91,6 +90,11 @@ bool LoadConfig(bool applyScreen) {
   }
   if (!loaded) SetConfigDefaults();
   CloseConfig();
+  return loaded;
+}
+
+bool LoadConfig(bool applyScreen) {
+  ReadConfig();
   SyncColorTable();
   // The record is completed before the /O codes as well, so that a code given for a part the
   // record lacked (a new record has no escape definition and no bottom lines) is not lost to

@@ -39,6 +39,12 @@ std::string ConfigPath();
 // Closes the file if open, locates it from dir and opens it for reading and writing.
 bool OpenConfig(const std::string& dir);
 void CloseConfig();
+// Reads KIV.CFG from the current (or /C) place, else the home directory, into ViewerConfig as
+// it lies there; false, with the defaults of SetConfigDefaults, when neither holds a whole
+// record. CfgDir is where a save then goes.
+bool ReadConfig();
+// An empty escape definition gets the Epson FX one, and any empty bottom line all of them.
+void CompleteConfig();
 // Reads KIV.CFG from the current (or /C) place, else the home directory, else makes the
 // defaults; then the colour link, the /O codes, the Epson FX and bottom-line completion and,
 // with applyScreen, the screen settings. Never fails.

@@ -15,6 +15,7 @@
 #include "text/strings.h"
 #include "kivtuner/form_parts.h"
 #include "kivtuner/screens.h"
+#include "kivtuner/script_options.h"
 #include "library/screen_library.h"
 #include "menus/menu.h"
 #include "platform/platform.h"
@@ -222,6 +223,7 @@ void RunKivtuner() {
   WinInit();
   StartUp();
 
+  if (ScriptOptionsGiven()) RunScriptOptions();
   if (IsHelpRequest()) {
     HelpBlock();
     pc::Exit(255);

@@ -196,6 +196,10 @@ void LineSend(const std::string& utf8) {
   Exit(code);
 }
 
+int StdOutWrite(const std::string& utf8) {
+  return CurrentBackend().LineOut(utf8);
+}
+
 void LineWaitKey() {
   CurrentBackend().LineWaitKey();
 }

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace pc {
 
@@ -78,10 +79,16 @@ void SetLineMode(bool on);
 bool LineMode();
 // Waits for one key on the terminal in raw mode; returns at once without a terminal.
 void LineWaitKey();
+// Writes UTF-8 text to standard output exactly as it is, for other programs to read: no
+// wrapping and no colours, in line mode or not. A DOS code: not kDosOk when it was refused.
+int StdOutWrite(const std::string& utf8);
 
 // ---- DOS services -----------------------------------------------------------------------
 int ParamCount();
 std::string ParamStr(int index);  // 1-based; "" beyond the count; code page 437
+// The parameters from here on. A program that takes some words of its command line for itself
+// leaves only the rest to the options that search the whole line.
+void SetParams(const std::vector<std::string>& params);
 // Environment lookup without regard to case, the exact name first. "" when not set; a
 // character of the value that code page 437 lacks reads as "?".
 std::string GetEnv(const std::string& name);

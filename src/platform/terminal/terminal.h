@@ -9,6 +9,10 @@ namespace pc {
 // environment, the program file and the current directory of this process. Returns the exit
 // code for main() to return.
 int RunOnTerminal(int argc, char** argv, void (*program)());
+// Runs program() without opening the terminal: parameters, environment, files, standard
+// output and standard error only. For runs made from scripts, which show nothing and read no
+// key (a key asked for ends the run with 255).
+int RunWithoutTerminal(int argc, char** argv, void (*program)());
 
 // The last keystroke the terminal delivered through ReadKey (scan code * 256 + character) and
 // how many it has delivered, so a caller can tell a key from a mouse event and show what lay
