@@ -24,7 +24,8 @@ constexpr int kSaveFailCode = 60;
 constexpr const char* kUserConfigFolder = "kiv";
 constexpr int kEightByEightFont = 256;
 
-// An empty escape definition gets the Epson FX one, and any empty bottom line all of them.
+}  // namespace
+
 void CompleteConfig() {
   const ViewerConfigRecord& c = ViewerConfig;
   if (c.PESName.empty()) SetEpsonDefaults();
@@ -32,8 +33,6 @@ void CompleteConfig() {
     SetBottomLineDefaults();
   }
 }
-
-}  // namespace
 
 bool ConfigOption(std::string& value) {
   value.clear();
@@ -93,7 +92,7 @@ void LocateNewConfig(const std::string& userDir) {
 
 }  // namespace
 
-bool LoadConfig(bool applyScreen) {
+bool ReadConfig() {
   // The current directory (or the /C place), the user's own directory, the home directory.
   const std::string userDir = pc::UserConfigDir(kUserConfigFolder);
   bool found = OpenConfig("");
@@ -120,6 +119,11 @@ bool LoadConfig(bool applyScreen) {
   }
   if (!loaded) SetConfigDefaults();
   CloseConfig();
+  return loaded;
+}
+
+bool LoadConfig(bool applyScreen) {
+  ReadConfig();
   SyncColorTable();
   // The record is completed before the /O codes as well, so that a code given for a part the
   // record lacked (a new record has no escape definition and no bottom lines) is not lost to

@@ -44,6 +44,12 @@ std::string ConfigPath();
 // Closes the file if open, locates it from dir and opens it for reading and writing.
 bool OpenConfig(const std::string& dir);
 void CloseConfig();
+// Reads KIV.CFG from the current (or /C) place, else the user's own settings directory, else
+// the home directory, into ViewerConfig as it lies there; false, with the defaults of
+// SetConfigDefaults, when none holds a whole record. CfgDir is where a save then goes.
+bool ReadConfig();
+// An empty escape definition gets the Epson FX one, and any empty bottom line all of them.
+void CompleteConfig();
 // Reads KIV.CFG from the current (or /C) place, else the user's own settings directory
 // (${XDG_CONFIG_HOME:-$HOME/.config}/kiv), else the home directory, else makes the defaults,
 // to be saved in the home directory or, where that takes no new file, in the user's

@@ -56,64 +56,51 @@ constexpr size_t kCodeLength = 6;
 constexpr size_t kValueLength = 80;
 constexpr int kFirstColorCode = 37;  // EOFMCO: the 21 colour codes follow in record order
 
-// The record field a code sets, for the kinds that keep a byte or a text there.
-uint8_t* FlagOrNumberField(const std::string& code) {
-  ViewerConfigRecord& c = ViewerConfig;
+// The field of each code that is not a colour or PRTESC, by its name: one place that ties the
+// codes to the record's layout.
+uint8_t* NamedField(ViewerConfigRecord& c, const std::string& code) {
+  auto at = [](auto& field) { return reinterpret_cast<uint8_t*>(&field); };
+  if (code == "PRTR") return at(c.PRTR);
   if (code == "PRTR?") return &c.PRTR_Ask;
+  if (code == "CVT") return at(c.CVT);
   if (code == "CVT?") return &c.CVT_Ask;
+  if (code == "COPYTO") return at(c.COPYTO);
   if (code == "COPYT?") return &c.COPYT_Ask;
+  if (code == "OVERWR") return at(c.OVERWR);
   if (code == "OVERW?") return &c.OVERW_Ask;
+  if (code == "DFSVFL") return at(c.DFSVFL);
   if (code == "DFSVF?") return &c.DFSVF_Ask;
+  if (code == "BLTOP") return at(c.BLTOP);
+  if (code == "BLMID") return at(c.BLMID);
+  if (code == "BLEND") return at(c.BLEND);
+  if (code == "BLALL") return at(c.BLALL);
   if (code == "MONO") return &c.MONO;
   if (code == "LINES") return &c.LINES;
   if (code == "USERUL") return &c.USERUL;
+  if (code == "FINDTX") return at(c.FINDTX);
   if (code == "ITXTFY") return &c.ITXTFY;
+  if (code == "EOFMRK") return at(c.EOFMRK);
   if (code == "STOPBT") return &c.STOPBT;
   if (code == "TOVFF") return &c.TOVFF;
-  return nullptr;
-}
-
-template <size_t N>
-void Store(PString<N>& field, const std::string& text) {
-  field = text;
-}
-
-void StoreText(const std::string& code, const std::string& text) {
-  ViewerConfigRecord& c = ViewerConfig;
-  if (code == "PRTR") return Store(c.PRTR, text);
-  if (code == "CVT") return Store(c.CVT, text);
-  if (code == "COPYTO") return Store(c.COPYTO, text);
-  if (code == "OVERWR") return Store(c.OVERWR, text);
-  if (code == "DFSVFL") return Store(c.DFSVFL, text);
-  if (code == "BLTOP") return Store(c.BLTOP, text);
-  if (code == "BLMID") return Store(c.BLMID, text);
-  if (code == "BLEND") return Store(c.BLEND, text);
-  if (code == "BLALL") return Store(c.BLALL, text);
-  if (code == "FINDTX") return Store(c.FINDTX, text);
-  if (code == "EOFMRK") return Store(c.EOFMRK, text);
+  if (code == "PRTESC") return &c.PRTESC;
   // PRA, PRASET, PRAIN1, PRAIN2, PRAEND and the same for setups B and C.
   PrinterSetup& p = c.Printer[code[2] - 'A'];
   const std::string part = code.substr(3);
-  if (part.empty()) return Store(p.PR, text);
-  if (part == "SET") return Store(p.SET, text);
-  if (part == "IN1") return Store(p.IN1, text);
-  if (part == "IN2") return Store(p.IN2, text);
-  if (part == "END") return Store(p.END, text);
+  if (part == "SET") return at(p.SET);
+  if (part == "IN1") return at(p.IN1);
+  if (part == "IN2") return at(p.IN2);
+  if (part == "END") return at(p.END);
+  return at(p.PR);
 }
 
-void ApplyColor(const std::string& code, int setting, const std::string& value) {
-  if (value.size() != 2 && value.size() != 4) {
-    FatalMessage(kFatalExit,
-                 "KIV: /O \"" + code + "\" specification must be 2 or 4 characters long",
-                 "2 characters specifies color set only, 4 character specifies color/mono sets");
-  }
+void StoreColor(ColorSetting& setting, const std::string& value) {
   std::string colorCode = value.substr(0, 2);
   // A code that is not two letters leaves its pair as it was, so two letters touch only the
   // colour pair.
   std::string monoCode = value.size() == 4 ? value.substr(2, 2) : "";
   const bool direction = TransferToForm;
   TransferToForm = false;
-  IO_XferColor(ViewerConfig.Colors[setting], monoCode, colorCode);
+  IO_XferColor(setting, monoCode, colorCode);
   TransferToForm = direction;
 }
 
@@ -146,44 +133,93 @@ void ApplyColor(const std::string& code, int setting, const std::string& value) 
 
 }  // namespace
 
-bool ApplyOptionCode(const std::string& code, const std::string& value) {
-  int index = 0;
-  while (index < kOptionCodes && code != OptionCodeTable[index].code) ++index;
-  if (index == kOptionCodes) return false;
+int OptionCodeIndex(const std::string& code) {
+  for (int index = 0; index < kOptionCodes; ++index) {
+    if (code == OptionCodeTable[index].code) return index;
+  }
+  return -1;
+}
+
+uint8_t* OptionField(ViewerConfigRecord& record, int index) {
+  if (OptionCodeTable[index].kind == OptionKind::Color) {
+    return reinterpret_cast<uint8_t*>(&record.Colors[index - kFirstColorCode]);
+  }
+  return NamedField(record, OptionCodeTable[index].code);
+}
+
+size_t OptionFieldSize(int index) {
+  switch (OptionCodeTable[index].kind) {
+    case OptionKind::UpperText:
+    case OptionKind::Text:
+    case OptionKind::BraceText:
+      return static_cast<size_t>(OptionCodeTable[index].maxLength) + 1;
+    case OptionKind::Color:
+      return sizeof(ColorSetting);
+    default:
+      return 1;
+  }
+}
+
+OptionStore StoreOptionValue(ViewerConfigRecord& record, int index, const std::string& value) {
   const OptionCode& entry = OptionCodeTable[index];
+  const std::string code = entry.code;
   const size_t length = static_cast<size_t>(entry.maxLength);
+  uint8_t* field = OptionField(record, index);
+  OptionStore result;
   switch (entry.kind) {
     case OptionKind::YesNo: {
       const std::string first = UpperText(value.substr(0, 1));
-      *FlagOrNumberField(code) = first == "T" || first == "Y";
+      *field = first == "T" || first == "Y";
       break;
     }
     case OptionKind::UpperText:
-      StoreText(code, CutText(UpperText(value), length));
+      StoreTextField(field, length, CutText(UpperText(value), length));
       break;
     case OptionKind::Text:
-      StoreText(code, CutText(value, length));
+      StoreTextField(field, length, CutText(value, length));
       break;
     case OptionKind::BraceText:
-      StoreText(code, CutText(TranslateBraceCodes(value), length));
+      StoreTextField(field, length,
+                     CutText(TranslateBraceCodesQuietly(value, &result.badGroups), length));
       break;
     case OptionKind::Number: {
       if (value.empty()) break;
       int64_t number = 0;
       if (!ReadNumberText(value, number) || number < 0 || number > 255) {
-        FatalMessage(kFatalExit, "KIV:  Invalid value for /O code \"" + code + "\"", "");
+        result.error = "KIV:  Invalid value for /O code \"" + code + "\"";
+        break;
       }
-      *FlagOrNumberField(code) = static_cast<uint8_t>(number);
+      *field = static_cast<uint8_t>(number);
       break;
     }
     case OptionKind::Color:
-      ApplyColor(code, index - kFirstColorCode, value);
+      if (value.size() != 2 && value.size() != 4) {
+        result.error = "KIV: /O \"" + code + "\" specification must be 2 or 4 characters long";
+        result.detail =
+            "2 characters specifies color set only, 4 character specifies color/mono sets";
+        break;
+      }
+      StoreColor(record.Colors[index - kFirstColorCode], value);
       break;
     case OptionKind::Character:
-      if (value.empty()) FatalMessage(kFatalExit, "KIV: Missing /O code for \"" + code + "\"", "");
-      ViewerConfig.PRTESC = static_cast<uint8_t>(value[0]);
+      if (value.empty()) {
+        result.error = "KIV: Missing /O code for \"" + code + "\"";
+        break;
+      }
+      *field = static_cast<uint8_t>(value[0]);
       break;
   }
+  return result;
+}
+
+bool ApplyOptionCode(const std::string& code, const std::string& value) {
+  const int index = OptionCodeIndex(code);
+  if (index < 0) return false;
+  const OptionStore result = StoreOptionValue(ViewerConfig, index, value);
+  for (const std::string& inner : result.badGroups) {
+    ShowError("\"" + inner + "\" is not a valid ASCII value", "String left unchanged");
+  }
+  if (!result.error.empty()) FatalMessage(kFatalExit, result.error, result.detail);
   return true;
 }
 

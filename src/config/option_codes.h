@@ -2,7 +2,11 @@
 // separator, code, separator, value, ... and the listing of valid codes for a wrong one.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
+
+#include "config/viewer_config.h"
 
 // How a code's value becomes its setting.
 enum class OptionKind {
@@ -24,6 +28,27 @@ struct OptionCode {
 constexpr int kOptionCodes = 59;
 // The codes in the order they are looked up and listed.
 extern const OptionCode OptionCodeTable[kOptionCodes];
+
+// The place of a code (upper case, as looked up) in the table; -1 when it is not there.
+int OptionCodeIndex(const std::string& code);
+// The first byte of the field the code at index sets: a text's length byte, a flag or number,
+// the first byte of a colour setting.
+uint8_t* OptionField(ViewerConfigRecord& record, int index);
+// How many bytes of the record the code at index decides: a text's length byte and capacity,
+// 4 for a colour setting, else 1.
+size_t OptionFieldSize(int index);
+
+// What storing a value found wrong: the message and its second line as the /O option words
+// them (empty when the value was stored), and the {nnn} groups that could not be read, which
+// the value keeps as typed.
+struct OptionStore {
+  std::string error;
+  std::string detail;
+  std::vector<std::string> badGroups;
+};
+// Stores a value by the rule of its code's kind into record; with an error nothing is stored.
+// Draws nothing and never ends the program, so a caller without a screen reports for itself.
+OptionStore StoreOptionValue(ViewerConfigRecord& record, int index, const std::string& value);
 
 // Applies one code (upper case, as looked up) and its value to ViewerConfig. False when the
 // code is not in the table; a value the code cannot take ends the program.

@@ -2,6 +2,8 @@
 // the {nnn} translation of setting texts.
 #include "config/viewer_config.h"
 
+#include <cstring>
+
 #include "config/number_text.h"
 #include "dialogs/prompts.h"
 
@@ -117,7 +119,7 @@ void SyncColorTable() {
   }
 }
 
-std::string TranslateBraceCodes(const std::string& text) {
+std::string TranslateBraceCodesQuietly(const std::string& text, std::vector<std::string>* bad) {
   std::string s = text;
   // The text shrinks as groups are replaced, so its end is read again at every step.
   for (size_t i = 0; i < s.size(); ++i) {
@@ -128,13 +130,41 @@ std::string TranslateBraceCodes(const std::string& text) {
     std::string inner = s.substr(i + 1, j - i - 1);
     int64_t value = 0;
     if (!ReadNumberText(inner, value) || value < 0 || value > 255) {
-      ShowError("\"" + inner + "\" is not a valid ASCII value", "String left unchanged");
+      if (bad != nullptr) bad->push_back(inner);
       continue;
     }
     s[i] = static_cast<char>(value);
     s.erase(i + 1, j - i);
   }
   return s;
+}
+
+std::string TranslateBraceCodes(const std::string& text) {
+  // A bad group changes nothing in the text, so its warnings can follow the whole scan.
+  std::vector<std::string> bad;
+  const std::string s = TranslateBraceCodesQuietly(text, &bad);
+  for (const std::string& inner : bad) {
+    ShowError("\"" + inner + "\" is not a valid ASCII value", "String left unchanged");
+  }
+  return s;
+}
+
+void StoreTextField(uint8_t* field, size_t capacity, const std::string& text) {
+  const size_t n = text.size() > capacity ? capacity : text.size();
+  std::memset(field + 1, 0, capacity);
+  std::memcpy(field + 1, text.data(), n);
+  field[0] = static_cast<uint8_t>(n);
+}
+
+ViewerConfigRecord NewConfigRecord() {
+  const ViewerConfigRecord kept = ViewerConfig;
+  SetConfigDefaults();
+  for (int n = 0; n < kColorSettings; ++n) ViewerConfig.Colors[n] = kDefaultColors[n];
+  SetEpsonDefaults();
+  SetBottomLineDefaults();
+  const ViewerConfigRecord made = ViewerConfig;
+  ViewerConfig = kept;
+  return made;
 }
 
 void ResetViewerConfig() {

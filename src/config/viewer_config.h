@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 #include "text/strings.h"
 #include "dialogs/prompts.h"
@@ -139,6 +140,16 @@ void SyncColorTable();
 // Each "{nnn}" group (one to three characters, 0 to 255 by the number rule) becomes the
 // character with that code; a bad group draws a warning and stays as it was.
 std::string TranslateBraceCodes(const std::string& text);
+// The same translation without a warning: the characters of each bad group, in order, are
+// added to bad (when given), and the group stays as it was.
+std::string TranslateBraceCodesQuietly(const std::string& text, std::vector<std::string>* bad);
+
+// A text field given as its first byte and its capacity: the length byte, then the text,
+// then zeros, as assigning a PString leaves it.
+void StoreTextField(uint8_t* field, size_t capacity, const std::string& text);
+// The record a run without KIV.CFG starts from: the defaults, completed with the built-in
+// colours, the Epson FX definition and the bottom lines. ViewerConfig is left as it was.
+ViewerConfigRecord NewConfigRecord();
 
 // The record back to the start of a run: every byte 0.
 void ResetViewerConfig();

@@ -174,6 +174,11 @@ void ShowMessage(std::string text) {
 }
 
 void ShowError(std::string line1, std::string line2) {
+  if (BoxesAsLines) {
+    pc::ErrorLine(line1);
+    if (!line2.empty()) pc::ErrorLine(line2);
+    return;
+  }
   SoundErrorChime();
   BoxPadFirst(line1, line2, "", kWaitLine);
   const ColorPair textColors = ColorOf(kWarnText);

@@ -31,12 +31,16 @@ struct PromptState {
   uint8_t DefaultChoice = 0;
   // What CheckIoError hands back when it reports a failure (the configuration save uses 60).
   uint8_t IoFailCode = 255;
+  // No screen to draw on (a run from a script): the warning box writes its two lines to
+  // standard error and waits for no key.
+  bool BoxesAsLines = false;
 };
 extern PromptState Prompts;
 
 // The names the rest of the programs use for the shared prompt settings.
 inline uint8_t& DefaultChoice = Prompts.DefaultChoice;
 inline uint8_t& IoFailCode = Prompts.IoFailCode;
+inline bool& BoxesAsLines = Prompts.BoxesAsLines;
 
 // The colour table and the prompt settings back to their start values.
 void ResetPrompts();

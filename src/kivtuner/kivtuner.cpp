@@ -12,6 +12,7 @@
 #include "forms/form.h"
 #include "kivtuner/form_parts.h"
 #include "kivtuner/screens.h"
+#include "kivtuner/script_options.h"
 #include "library/screen_library.h"
 #include "menus/menu.h"
 #include "platform/platform.h"
@@ -242,6 +243,7 @@ void RunKivtuner() {
   WinInit();
   StartUp();
 
+  if (ScriptOptionsGiven()) RunScriptOptions();
   if (IsHelpRequest()) {
     HelpBlock();
     pc::Exit(255);

@@ -1,5 +1,6 @@
 // KIVTUNER on the user's terminal.
 #include "kivtuner/kivtuner.h"
+#include "kivtuner/script_options.h"
 #include "platform/terminal/terminal.h"
 #include "runtime/gnu_options.h"
 
@@ -42,5 +43,7 @@ void Run() {
 }  // namespace
 
 int main(int c, char** v) {
+  // Runs from scripts read and write files only: the terminal is not opened.
+  if (IsScriptCall(c, v)) return pc::RunWithoutTerminal(c, v, Run);
   return pc::RunOnTerminal(c, v, Run);
 }

@@ -237,6 +237,10 @@ void LineFlush() {
   Exit(code);
 }
 
+int StdOutWrite(const std::string& utf8) {
+  return CurrentBackend().LineOut(utf8);
+}
+
 void LineWaitKey() {
   LineFlush();
   CurrentBackend().LineWaitKey();

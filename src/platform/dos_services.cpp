@@ -31,6 +31,11 @@ std::string ParamStr(int index) {
   return Platform.params[index - 1];
 }
 
+void SetParams(const std::vector<std::string>& params) {
+  Platform.params = params;
+  Platform.hostParams.clear();  // the new words have no host form of their own
+}
+
 // A value is read as a command-line argument is: a character the code page lacks becomes "?",
 // so a variable that is set never reads as empty or as a shorter value.
 std::string GetEnv(const std::string& name) {

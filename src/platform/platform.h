@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace pc {
 
@@ -85,6 +86,9 @@ void LineWaitKey();
 // Host text (UTF-8) at the cursor in the console attribute: as it stands in line mode, control
 // characters left out; on the screen as code page 437, "?" for what it lacks.
 void ConWriteHost(const std::string& utf8);
+// Writes UTF-8 text to standard output exactly as it is, for other programs to read: no
+// wrapping and no colours, in line mode or not. A DOS code: not kDosOk when it was refused.
+int StdOutWrite(const std::string& utf8);
 
 // ---- DOS services -----------------------------------------------------------------------
 int ParamCount();
@@ -93,6 +97,9 @@ std::string ParamStr(int index);  // 1-based; "" beyond the count; code page 437
 std::string ParamHostStr(int index);
 // Whether the parameter holds a character code page 437 lacks (it reads as "?" in ParamStr).
 bool ParamLacksCodePage(int index);
+// The parameters from here on. A program that takes some words of its command line for itself
+// leaves only the rest to the options that search the whole line.
+void SetParams(const std::vector<std::string>& params);
 // Environment lookup without regard to case, the exact name first. "" when not set; a
 // character of the value that code page 437 lacks reads as "?".
 std::string GetEnv(const std::string& name);

@@ -1,9 +1,11 @@
 // The entry of the programs on a terminal: the process's parameters, environment, program
-// file and directory handed to one run on the terminal back-end.
+// file and directory handed to one run on the terminal back-end; or to a run that needs no
+// terminal at all, with standard output and standard error only.
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <clocale>
 #include <cstring>
 #include <exception>
@@ -49,6 +51,65 @@ std::string WorkingDir() {
   return dir;
 }
 
+RunSetup ProcessSetup(int argc, char** argv) {
+  RunSetup setup;
+  for (int i = 1; i < argc; ++i) {
+    setup.params.push_back(ArgToCp437(argv[i]));
+    setup.hostParams.push_back(argv[i]);
+  }
+  for (char** e = environ; e != nullptr && *e != nullptr; ++e) {
+    const char* eq = std::strchr(*e, '=');
+    if (eq == nullptr) continue;
+    setup.env.emplace_back(std::string(*e, static_cast<size_t>(eq - *e)), std::string(eq + 1));
+  }
+  setup.programPath = ReadLink("/proc/self/exe");
+  setup.currentDir = WorkingDir();
+  return setup;
+}
+
+// A run that opens no terminal: nothing is shown and no key comes; what the program writes
+// for other programs goes to standard output as it is.
+class StreamBackend : public Backend {
+ public:
+  int StartMode() override { return 3; }
+  int RowsForMode(int) override { return 25; }
+  void Present() override {}
+  void ModeChanged(int) override {}
+  bool KeyWaiting() override { return false; }
+  // Nobody is there to press a key; waiting would never end.
+  uint16_t ReadKey() override { throw ProgramEnd{255}; }
+  bool MousePresent() override { return false; }
+  void MouseState(int& buttons, int& x, int& y) override { buttons = x = y = 0; }
+  void SetMouse(int, int) override {}
+  void Tone(int) override {}
+  void Delay(int) override {}
+  uint32_t Ticks() override {
+    return static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                     std::chrono::steady_clock::now() - start_)
+                                     .count());
+  }
+  int LineOut(const std::string& utf8) override {
+    return terminal::WriteAll(1, utf8) ? kDosOk : DosCodeOfErrno(errno);
+  }
+  bool LineIsTerminal() override { return isatty(1) != 0; }
+  void LineWaitKey() override {}
+  void Finish(int) override {}
+  bool HasTerminal() override { return false; }
+
+ private:
+  std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+};
+
+int RunGuarded(Backend& backend, const RunSetup& setup, void (*program)()) {
+  try {
+    return RunProgram(backend, setup, program);
+  } catch (const std::exception& e) {
+    // The terminal is back in order already; say what went wrong where the user sees it.
+    terminal::WriteAll(2, std::string("Program error: ") + e.what() + "\n");
+    return 255;
+  }
+}
+
 }  // namespace
 
 int RunInLineMode(int argc, char** argv, void (*program)()) {
@@ -75,26 +136,16 @@ int RunOnTerminal(int argc, char** argv, void (*program)()) {
   HoldClosedStandardDescriptors();
   // The locale says whether the terminal speaks UTF-8; only its character type is taken.
   std::setlocale(LC_CTYPE, "");
-  RunSetup setup;
-  for (int i = 1; i < argc; ++i) {
-    setup.params.push_back(ArgToCp437(argv[i]));
-    setup.hostParams.push_back(argv[i]);
-  }
-  for (char** e = environ; e != nullptr && *e != nullptr; ++e) {
-    const char* eq = std::strchr(*e, '=');
-    if (eq == nullptr) continue;
-    setup.env.emplace_back(std::string(*e, static_cast<size_t>(eq - *e)), std::string(eq + 1));
-  }
-  setup.programPath = ReadLink("/proc/self/exe");
-  setup.currentDir = WorkingDir();
+  const RunSetup setup = ProcessSetup(argc, argv);
   terminal::TerminalBackend backend;
-  try {
-    return RunProgram(backend, setup, program);
-  } catch (const std::exception& e) {
-    // The terminal is back in order already; say what went wrong where the user sees it.
-    terminal::WriteAll(2, std::string("Program error: ") + e.what() + "\n");
-    return 255;
-  }
+  return RunGuarded(backend, setup, program);
+}
+
+int RunWithoutTerminal(int argc, char** argv, void (*program)()) {
+  HoldClosedStandardDescriptors();
+  const RunSetup setup = ProcessSetup(argc, argv);
+  StreamBackend backend;
+  return RunGuarded(backend, setup, program);
 }
 
 }  // namespace pc

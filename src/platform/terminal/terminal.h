@@ -13,6 +13,10 @@ int RunOnTerminal(int argc, char** argv, void (*program)());
 // the terminal is set up only for a step that needs it, and the end of the program ends the
 // process from where it was asked for.
 int RunInLineMode(int argc, char** argv, void (*program)());
+// Runs program() without opening the terminal: parameters, environment, files, standard
+// output and standard error only. For runs made from scripts, which show nothing and read no
+// key (a key asked for ends the run with 255).
+int RunWithoutTerminal(int argc, char** argv, void (*program)());
 
 // The last keystroke the terminal delivered through ReadKey (scan code * 256 + character) and
 // how many it has delivered, so a caller can tell a key from a mouse event and show what lay
