@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "kivtuner_install.h"
 #include "pty_screen.h"
 
 namespace {
@@ -24,36 +25,11 @@ const char* const kEsc = "\x1b";
 const char* const kCtrlS = "\x13";
 constexpr size_t kInitFindOffset = 816;  // INITFIND: a length byte, then the text
 
-// A copy of the program with its help library in bin/ (its home directory, where KIV.CFG is
-// created) and an empty current directory work/, removed afterwards.
-struct Install {
-  fs::path root;
-  Install() {
-    std::random_device random;
-    root = fs::temp_directory_path() / ("kivtuner-keys-pty-" + std::to_string(random()));
-    fs::create_directories(root / "bin");
-    fs::create_directories(root / "work");
-    for (const char* name : {"kivtuner", "KIVTUNER.MVI", "KIVTUNER.MVT"})
-      fs::copy_file(ptytest::BinPath(name), root / "bin" / name);
-  }
-  ~Install() {
-    std::error_code ignored;
-    fs::remove_all(root, ignored);
-  }
-  std::string Saved() const {
-    std::ifstream in(root / "bin" / "KIV.CFG", std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
-  void Start(PtyScreen& pty) const {
-    auto before = fs::current_path();
-    fs::current_path(root / "work");
-    pty.Start({(root / "bin" / "kivtuner").string()}, ptytest::TermEnv("xterm-256color"));
-    fs::current_path(before);
-  }
+struct Install : ptytest::KivtunerInstall {
+  Install() : KivtunerInstall("keys-pty") {}
 };
-
 bool Built() {
-  return fs::exists(ptytest::BinPath("kivtuner")) && fs::exists(ptytest::BinPath("KIVTUNER.MVI"));
+  return ptytest::KivtunerInstall::Built();
 }
 
 // The cell (0-based row and column) where text first shows, as the terminal holds its cells;

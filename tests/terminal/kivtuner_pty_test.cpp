@@ -12,6 +12,7 @@
 #include <random>
 #include <string>
 
+#include "kivtuner_install.h"
 #include "pty_screen.h"
 
 namespace {
@@ -24,31 +25,11 @@ const char* const kDown = "\x1b[B";
 const char* const kEsc = "\x1b";
 const char* const kF10 = "\x1b[21~";
 
-// A copy of the program with its help library in bin/ (its home directory, where KIV.CFG is
-// created) and an empty current directory work/, removed afterwards.
-struct Install {
-  fs::path root;
-  Install() {
-    std::random_device random;
-    root = fs::temp_directory_path() / ("kivtuner-main-pty-" + std::to_string(random()));
-    fs::create_directories(root / "bin");
-    fs::create_directories(root / "work");
-    for (const char* name : {"kivtuner", "KIVTUNER.MVI", "KIVTUNER.MVT"})
-      fs::copy_file(ptytest::BinPath(name), root / "bin" / name);
-  }
-  ~Install() {
-    std::error_code ignored;
-    fs::remove_all(root, ignored);
-  }
-  std::string Program() const { return (root / "bin" / "kivtuner").string(); }
-  std::string Read(const fs::path& path) const {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  }
+struct Install : ptytest::KivtunerInstall {
+  Install() : KivtunerInstall("main-pty") {}
 };
-
 bool Built() {
-  return fs::exists(ptytest::BinPath("kivtuner")) && fs::exists(ptytest::BinPath("KIVTUNER.MVI"));
+  return ptytest::KivtunerInstall::Built();
 }
 
 TEST(KivtunerMainPty, ChangesASettingAndSavesItWhenAsked) {

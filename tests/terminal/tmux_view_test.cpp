@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "kivtuner_install.h"
 #include "pty_screen.h"
 #include "tmux_session.h"
 
@@ -104,26 +105,13 @@ class TwoWindows {
   std::string p25_, p24_;
 };
 
-// KIVTUNER with its help library in a directory of its own, and an empty work directory.
-struct Install {
-  fs::path root;
-  Install() {
-    std::random_device random;
-    root = fs::temp_directory_path() / ("kivtuner-view-" + std::to_string(random()));
-    fs::create_directories(root / "bin");
-    fs::create_directories(root / "work");
-    for (const char* name : {"kivtuner", "KIVTUNER.MVI", "KIVTUNER.MVT"})
-      fs::copy_file(BinPath(name), root / "bin" / name);
-  }
-  ~Install() {
-    std::error_code ignored;
-    fs::remove_all(root, ignored);
-  }
+struct Install : ptytest::KivtunerInstall {
+  Install() : KivtunerInstall("view") {}
 };
 
 TEST(TmuxView, KivtunerIn24RowsShowsEveryRowWithTextAndTakesTheSameKeys) {
   if (!Tmux::Installed()) GTEST_SKIP() << "no tmux";
-  if (!fs::exists(BinPath("kivtuner")) || !fs::exists(BinPath("KIVTUNER.MVI")))
+  if (!ptytest::KivtunerInstall::Built())
     GTEST_SKIP() << "kivtuner and its help library have not been built";
   Install install;
   TwoWindows w("cd " + (install.root / "work").string() + " && " +
