@@ -52,6 +52,31 @@ class Backend {
   virtual bool MouseLastClick(int&, int&) { return false; }
 };
 
+// A back-end with nothing to show and nothing to read, a clock that only delays move: the base
+// of the stand-ins that need no terminal. ReadKey is left to each, since a wait for a key with
+// nobody to press one ends differently for each.
+class QuietBackend : public Backend {
+ public:
+  int StartMode() override { return 3; }
+  int RowsForMode(int) override { return 25; }
+  void Present() override {}
+  void ModeChanged(int) override {}
+  bool KeyWaiting() override { return false; }
+  bool MousePresent() override { return false; }
+  void MouseState(int& buttons, int& x, int& y) override { buttons = x = y = 0; }
+  void SetMouse(int, int) override {}
+  void Tone(int) override {}
+  void Delay(int ms) override { ticks_ += static_cast<uint32_t>(ms); }
+  uint32_t Ticks() override { return ticks_; }
+  int LineOut(const std::string&) override { return 0; }
+  bool LineIsTerminal() override { return false; }
+  void LineWaitKey() override {}
+  void Finish(int) override {}
+
+ private:
+  uint32_t ticks_ = 0;
+};
+
 // How a run ends: thrown by pc::Exit, and by a back-end that must stop the program (the
 // headless script used up). RunProgram catches it; nothing else may.
 struct ProgramEnd {

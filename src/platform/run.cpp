@@ -20,27 +20,9 @@ namespace {
 
 // Stands in outside a run, so a subsystem can be called on its own: nothing to read, nothing
 // shown, a clock that only delays move.
-class NoBackend : public Backend {
+class NoBackend : public QuietBackend {
  public:
-  int StartMode() override { return 3; }
-  int RowsForMode(int) override { return 25; }
-  void Present() override {}
-  void ModeChanged(int) override {}
-  bool KeyWaiting() override { return false; }
   uint16_t ReadKey() override { throw std::logic_error("pc::ReadKey outside a run"); }
-  bool MousePresent() override { return false; }
-  void MouseState(int& buttons, int& x, int& y) override { buttons = x = y = 0; }
-  void SetMouse(int, int) override {}
-  void Tone(int) override {}
-  void Delay(int ms) override { ticks_ += static_cast<uint32_t>(ms); }
-  uint32_t Ticks() override { return ticks_; }
-  int LineOut(const std::string&) override { return kDosOk; }
-  bool LineIsTerminal() override { return false; }
-  void LineWaitKey() override {}
-  void Finish(int) override {}
-
- private:
-  uint32_t ticks_ = 0;
 };
 
 NoBackend noBackend;

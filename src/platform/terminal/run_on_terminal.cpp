@@ -69,19 +69,10 @@ RunSetup ProcessSetup(int argc, char** argv) {
 
 // A run that opens no terminal: nothing is shown and no key comes; what the program writes
 // for other programs goes to standard output as it is.
-class StreamBackend : public Backend {
+class StreamBackend : public QuietBackend {
  public:
-  int StartMode() override { return 3; }
-  int RowsForMode(int) override { return 25; }
-  void Present() override {}
-  void ModeChanged(int) override {}
-  bool KeyWaiting() override { return false; }
   // Nobody is there to press a key; waiting would never end.
   uint16_t ReadKey() override { throw ProgramEnd{255}; }
-  bool MousePresent() override { return false; }
-  void MouseState(int& buttons, int& x, int& y) override { buttons = x = y = 0; }
-  void SetMouse(int, int) override {}
-  void Tone(int) override {}
   void Delay(int) override {}
   uint32_t Ticks() override {
     return static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -92,8 +83,6 @@ class StreamBackend : public Backend {
     return terminal::WriteAll(1, utf8) ? kDosOk : DosCodeOfErrno(errno);
   }
   bool LineIsTerminal() override { return isatty(1) != 0; }
-  void LineWaitKey() override {}
-  void Finish(int) override {}
   bool HasTerminal() override { return false; }
 
  private:
