@@ -155,10 +155,12 @@ struct CursesState {
   std::array<Pen, 256> looks{};      // the pen each attribute asks for
   std::array<bool, 256> erasable{};  // a blank of this attribute may be erased
   std::array<bool, 256> hidden{};    // the character of this attribute does not show
+  std::array<bool, 256> plain{};     // a blank of it looks as a cleared cell does
   int termRows = 25, termCols = 80;  // the terminal's size
   // What the terminal shows: character | attribute << 8 for each cell, valid when drawn.
   std::array<uint16_t, kCols * kMaxRows> shown{};
   bool shownValid = false;
+  bool cleared = false;       // cleared since the last paint: every cell is a plain blank
   bool notice = false;        // the notice of a small terminal is up
   int drawnRows = 0;          // rows of the mode last drawn
   int cursorVisibility = -1;  // as last set
@@ -247,7 +249,8 @@ void SetPen(const Pen& want) {
 }
 
 // The pen of every attribute on this terminal's palette, and whether its blanks may be erased:
-// an erase paints the background only, so it needs no other attribute, and a coloured
+// an erase paints the background only, so it needs no attribute that shows on a blank (bold
+// does not; blink, a bright background on 8 colours, and reverse do), and a coloured
 // background only where the terminal erases in it.
 void BuildLooks() {
   for (int attr = 0; attr < 256; ++attr) {
@@ -264,7 +267,8 @@ void BuildLooks() {
     Curses.looks[attr] = p;
     Curses.hidden[attr] = s.hidden;
     Curses.erasable[attr] =
-        !p.bold && !p.blink && !p.reverse && (Curses.caps.backColourErase || p.bg == kOwnColour);
+        !p.blink && !p.reverse && (Curses.caps.backColourErase || p.bg == kOwnColour);
+    Curses.plain[attr] = !p.bold && !p.blink && !p.reverse && p.bg == kOwnColour;
   }
 }
 
@@ -536,6 +540,7 @@ void ClearTerminal() {
   SetLineDrawing(false);
   Send(Curses.caps.clear);
   Curses.atRow = Curses.atCol = -1;
+  Curses.cleared = true;
 }
 
 // After a suspension or a resize, nothing of what the terminal shows or is set to is known.
@@ -741,13 +746,17 @@ void ScreenPaint(const ScreenFrame& f) {
       const uint16_t cell = static_cast<uint16_t>(ch | attr << 8);
       uint16_t& shown = Curses.shown[row * kCols + col];
       cells[col] = cell;
-      changed[col] = !Curses.shownValid || shown != cell;
+      // After a clear, a plain blank is there already.
+      changed[col] = Curses.shownValid
+                         ? shown != cell
+                         : !Curses.cleared || !GlyphOf(cell).blank || !Curses.plain[attr];
       any = any || changed[col];
       shown = cell;
     }
     if (any) DrawRow(row, cells.data(), changed.data());
   }
   Curses.shownValid = true;
+  Curses.cleared = false;
 
   if (!hidden) {
     MoveTo(f.cursorRow, f.cursorCol);

@@ -43,7 +43,7 @@ constexpr int kEscapeDelayMs = 25;
 // clock starts the short tests again; what is timed (a held button's repeat, a tone, the echo
 // of a prompt) runs in delays.
 constexpr int kKeyTestMs = 10;
-constexpr int kKeyTestLongestMs = 80;
+constexpr int kKeyTestLongestMs = 40;
 // Quiet time that ends the draining of input at the end of a run.
 constexpr int kDrainQuietMs = 15;
 constexpr int kDrainMaxMs = 200;
