@@ -1,7 +1,7 @@
 // The full screen on the terminal database: cells copied from video memory when they change,
 // written with the fewest bytes the terminal's capabilities allow (only the attributes that
-// change, erases for blanks, repeats for runs), glyphs in UTF-8 or the terminal's line
-// drawing, the cursor's place and shape.
+// change, erases for blanks, the shortest cursor moves), glyphs in UTF-8 or the terminal's
+// line drawing, the cursor's place and shape.
 #include "platform/terminal/curses_screen.h"
 
 #include <term.h>
@@ -127,7 +127,7 @@ struct Capabilities {
   std::string eraseLine, acsOn, acsOff, acsEnable, marginsOff, marginsOn, carriageReturn, left;
   std::array<std::string, 16> foreground, background;
   AddressForm address;
-  NumberForm column, row, right, eraseChars, repeatTail;
+  NumberForm column, row, right, eraseChars;
   bool backColourErase = false, autoMargins = false, lateWrap = false;
   std::array<char, 128> acsMap{};  // VT100 line-drawing letter -> what this terminal sends
 };
@@ -425,8 +425,10 @@ void PutLastCell(const Glyph& g) {
 }
 
 // Draws the cells of one row that differ from what the terminal shows: blanks erased where an
-// erase is shorter, runs of one glyph repeated where the terminal repeats, short stretches of
-// unchanged cells written over when that is shorter than moving past them.
+// erase is shorter, short stretches of unchanged cells written over when that is shorter than
+// moving past them. Runs of one glyph are written out in full: the repeat some entries name
+// (rep) is not there on every terminal that uses them (tmux under TERM=xterm-256color shows
+// nothing for it, and libvterm wraps early after one that ends next to the last column).
 void DrawRow(int row, const uint16_t* cells, const bool* changed) {
   const Capabilities& caps = Curses.caps;
   const bool lastRow = row == Curses.termRows - 1;
@@ -497,23 +499,6 @@ void DrawRow(int row, const uint16_t* cells, const bool* changed) {
     MoveTo(row, col);
     SetPen(look);
     PutGlyph(glyph);
-    // The same glyph in the same attribute after it, all needing to be drawn (or the same
-    // already): repeated by the terminal when that is shorter. Never up to the column before
-    // the terminal's last: a repeat that ends there leaves some terminals (libvterm) waiting
-    // to wrap, and the next glyph would go to the next row.
-    int end = col + 1;
-    while (end < kCols && end < edge - 1 && cells[end] == cell) ++end;
-    const int more = end - col - 1;
-    if (more > 0 && caps.repeatTail.Present() && Curses.atCol > 0 &&
-        (Curses.info.utf8 || !glyph.acs)) {
-      const std::string tail = caps.repeatTail(more);
-      if (tail.size() < static_cast<size_t>(more) * glyph.length) {
-        Send(tail);
-        Curses.atCol += more;
-        col = end;
-        continue;
-      }
-    }
     ++col;
   }
 }
@@ -597,27 +582,6 @@ void ReadCapabilities() {
   c.backColourErase = Flag("bce");
   c.autoMargins = Flag("am");
   c.lateWrap = Flag("xenl");
-  // The repeat takes the character and the count; used only when it is the character followed
-  // by a sequence of the count, so that a character of several bytes can go first.
-  c.repeatTail = NumberForm{};
-  if (const std::string rep = Capability("rep"); !rep.empty()) {
-    const std::string a = WithoutPadding(tiparm(rep.c_str(), 'X', 37));
-    const std::string b = WithoutPadding(tiparm(rep.c_str(), 'X', 581));
-    NumberForm tail;
-    if (a.size() > 1 && a[0] == 'X' && b.size() > 1 && b[0] == 'X') {
-      const size_t start = a.find_first_of("0123456789", 1);
-      if (start != std::string::npos) {
-        const size_t end = a.find_first_not_of("0123456789", start);
-        tail.cap = rep;
-        tail.prefix = a.substr(1, start - 1);
-        tail.suffix = a.substr(end == std::string::npos ? a.size() : end);
-        // The count given is of the characters in all; the tail names those after the first.
-        tail.offset = std::atoi(a.c_str() + start) - 36;
-        tail.direct = b.substr(1) == tail.Direct(580);
-      }
-    }
-    if (tail.direct) c.repeatTail = tail;
-  }
   // The erase of characters is used where it paints the background (or where it is the
   // terminal's own); with one number, filled in the same way.
   c.eraseChars.Learn(Capability("ech"));
