@@ -688,7 +688,7 @@ void ScreenPaint(const ScreenFrame& f) {
     return;
   }
   if (Curses.notice || rows != Curses.drawnRows) {
-    ClearTerminal();
+    if (Curses.notice || !Curses.cleared) ClearTerminal();  // cleared already at the start
     Curses.shownValid = false;
     Curses.notice = false;
   }
