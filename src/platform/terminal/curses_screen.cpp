@@ -30,8 +30,6 @@ constexpr const char* kMouseOn = "\x1b[?1003h\x1b[?1006h";
 constexpr const char* kMouseOff = "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l";
 // Colours of the terminal's own (what sgr0 leaves), as a pen's colour.
 constexpr int kOwnColour = -1;
-// A blank that does not show its foreground: the pen may keep whatever it has.
-constexpr int kAnyColour = -2;
 
 // A capability as it is sent: the padding of slow terminals ("$<5>") is dropped, since
 // nothing here is a slow terminal and the bytes would otherwise show.
@@ -213,8 +211,8 @@ class SgrJoiner {
 };
 
 bool SamePen(const Pen& want, const Pen& pen) {
-  return pen.known && (want.fg == kAnyColour || want.fg == pen.fg) && want.bg == pen.bg &&
-         want.bold == pen.bold && want.blink == pen.blink && want.reverse == pen.reverse;
+  return pen.known && want.fg == pen.fg && want.bg == pen.bg && want.bold == pen.bold &&
+         want.blink == pen.blink && want.reverse == pen.reverse;
 }
 
 // Sends only what differs between the terminal's pen and the one wanted. An attribute can only
@@ -238,10 +236,9 @@ void SetPen(const Pen& want) {
   if (want.bold && !pen.bold) sgr.Add(caps.bold);
   if (want.blink && !pen.blink) sgr.Add(caps.blink);
   if (want.reverse && !pen.reverse) sgr.Add(caps.reverse);
-  const int fg = want.fg == kAnyColour ? (pen.fg >= 0 ? pen.fg : want.bg) : want.fg;
-  if (fg >= 0 && fg != pen.fg) sgr.Add(caps.foreground[fg]);
+  if (want.fg >= 0 && want.fg != pen.fg) sgr.Add(caps.foreground[want.fg]);
   if (want.bg >= 0 && want.bg != pen.bg) sgr.Add(caps.background[want.bg]);
-  pen.fg = fg;
+  pen.fg = want.fg;
   pen.bg = want.bg;
   pen.bold = want.bold;
   pen.blink = want.blink;
@@ -261,7 +258,7 @@ void BuildLooks() {
     p.blink = s.blink;
     p.reverse = s.reverse;
     if (Curses.info.palette != Palette::Mono) {
-      p.fg = s.hidden ? kAnyColour : s.fg;
+      p.fg = s.fg;
       p.bg = s.bg;
     }
     Curses.looks[attr] = p;
