@@ -222,7 +222,8 @@ int main() {
   const double none = -1;
   auto peer = [&](const std::vector<double>& v) { return v.empty() ? none : Median(v); };
   std::printf(
-      "Terminal back-end, 80x25 pseudo-terminal, TERM=xterm-256color, C.UTF-8 (median of %d)\n",
+      "Terminal back-end, 80x25 pseudo-terminal, TERM=xterm-256color, C.UTF-8 (median of %d);\n"
+      "dialog --menu with 15 items in a 22 x 60 box\n",
       kRuns);
   std::printf("  %-44s %10s %10s %-5s  %-14s\n", "", "KIVTUNER", "dialog", "", "goal");
   Row("start to the main menu", Median(kiv.startMs), peer(dlg.startMs), "ms",
@@ -242,6 +243,9 @@ int main() {
   std::printf("Key probe fixture\n");
   Row("full repaint, every cell and colour", Median(fullBytes), none, "bytes", 1e9, "-");
   Row("one cell changed", Median(cellBytes), none, "bytes", 1e9, "-");
-  if (!haveDialog) std::printf("  (dialog is not installed: its figures are missing)\n");
+  if (!haveDialog) {
+    std::printf("  dialog is not installed (apt-get install dialog): no peer to measure against\n");
+    missed = true;
+  }
   return missed ? 1 : 0;
 }

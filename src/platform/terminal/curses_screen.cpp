@@ -163,8 +163,8 @@ struct CursesState {
   int drawnRows = 0;          // rows of the mode last drawn
   int cursorVisibility = -1;  // as last set
   int cursorCol = -1, cursorRow = -1;
-  // The terminal's state as the bytes sent so far left it; -1 where it is not known.
-  std::string out;
+  std::string out;  // what goes to the terminal at the end of the paint
+  // The terminal's state as the bytes sent so far leave it; -1 where it is not known.
   int atRow = -1, atCol = -1;
   Pen pen;
   bool acsActive = false;
