@@ -1,13 +1,18 @@
 #!/usr/bin/env bash
-# The terminal figures of KIVTUNER beside `dialog --menu` with the same 15 items, in an 80 x 25
-# pseudo-terminal with TERM=xterm-256color; then the key probe's back-end figures. Each figure
-# is one function of terminal_bench.cpp, named here.
+# The terminal back-end against dialog, measured in a pseudo-terminal: KIVTUNER's start to its
+# main menu, the bytes of its first frame, of a Down move and of a typed character, its
+# wake-ups while idle and its instructions, each beside dialog's (installed here from Debian
+# when it is missing and we may), plus the key probe's bytes for a full repaint and one cell.
 set -euo pipefail
 build=${1:-build}
-for bin in terminal_bench kivtuner keyprobe term_fixture; do
-  if [ ! -x "$build/bin/$bin" ]; then
+for bin in terminal_bench kivtuner KIVTUNER.MVI term_fixture; do
+  if [ ! -e "$build/bin/$bin" ]; then
     echo "terminal.sh: $build/bin/$bin is missing; build first (make bench)" >&2
     exit 1
   fi
 done
-exec "$build/bin/terminal_bench" start first-frame down typed idle backend
+if [ ! -x /usr/bin/dialog ] && [ "$(id -u)" = 0 ]; then
+  apt-get install -y -qq dialog >/dev/null 2>&1 ||
+    { apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq dialog >/dev/null; }
+fi
+exec "$build/bin/terminal_bench"

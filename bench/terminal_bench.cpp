@@ -1,12 +1,9 @@
-// The terminal figures, each measured beside its peer in the same run, in a pseudo-terminal of
-// 80 x 25 read by a terminal emulator: KIVTUNER against `dialog --menu` with the same 15 items
-// (start to the menu, bytes of the first frame, bytes for one Down move, wake-ups while idle),
-// the bytes for one character typed into a form field, and the key probe's back-end figures.
-// Each figure is one function; each prints one row for bench/run.sh:
-//   row <TAB> figure <TAB> now <TAB> peer or floor <TAB> goal <TAB> ok|miss|-
-// Usage: terminal_bench [FIGURE...]   (no figure: all of them)
-#include <dirent.h>
-#include <signal.h>
+// The terminal back-end in a pseudo-terminal read by a terminal emulator, each figure beside
+// its peer measured in the same run: KIVTUNER's start to its main menu, the bytes of its first
+// frame, of one Down move in the menu and of one character typed in a form field, and its
+// wake-ups while it waits idle, against `dialog --menu` with 15 items; its instructions from
+// start to end and those of the dynamic loader, against dialog's; and the key probe's bytes for
+// a repaint of every cell and for a change of one cell. Exits 1 when a goal is missed.
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,10 +12,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
-#include <map>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "pty_screen.h"
@@ -30,294 +25,187 @@ using ptytest::BinPath;
 using ptytest::PtyScreen;
 using ptytest::TermEnv;
 
-constexpr int kRuns = 15;
-constexpr int kMoves = 6;
-// The key a terminal in application-cursor mode sends for Down; both programs ask for it.
-const char* const kDown = "\x1bOB";
-const char* const kUp = "\x1bOA";
-// The last item of both menus: once it stands on the screen, the menu is shown.
-const char* const kLastItem = "Leave KivTuner";
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[v.size() / 2];
-}
-
-std::string Fixed(double value, int digits) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.*f", digits, value);
-  return text;
-}
-
-// Thousands separated by commas, as the README's table writes them.
-std::string Count(double value) {
-  std::string digits = std::to_string(static_cast<long long>(value + 0.5));
-  for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) digits.insert(at, ",");
-  return digits;
-}
-
-void Row(const std::string& figure, const std::string& now, const std::string& peer,
-         const std::string& goal, const char* verdict) {
-  std::printf("row\t%s\t%s\t%s\t%s\t%s\n", figure.c_str(), now.c_str(), peer.c_str(), goal.c_str(),
-              verdict);
-  std::fflush(stdout);
-}
-
-const char* Verdict(bool met) {
-  return met ? "ok" : "miss";
-}
+constexpr int kRuns = 10;
+constexpr int kIdleMs = 2000;
+constexpr int kSettleMs = 300;
+constexpr const char* kDialog = "/usr/bin/dialog";
 
 // Reads until the program has written nothing for a while: the end of a frame.
 void ReadToQuiet(PtyScreen& screen) {
   for (;;) {
     const size_t before = screen.BytesRead();
-    screen.Pump(30);
+    screen.Pump(40);
     if (screen.BytesRead() == before) return;
   }
 }
 
-// ---- The two programs side by side ----
-
-std::vector<std::string> KivtunerCommand() {
-  return {BinPath("kivtuner")};
+// The bytes the program writes in answer to input.
+double BytesFor(PtyScreen& screen, const std::string& input) {
+  ReadToQuiet(screen);
+  const size_t before = screen.BytesRead();
+  screen.Send(input);
+  screen.WaitFor([&] { return screen.BytesRead() > before; }, 5000);
+  ReadToQuiet(screen);
+  return static_cast<double>(screen.BytesRead() - before);
 }
 
-// dialog with the 15 picks of KIVTUNER's main menu, separators included as empty items.
-std::vector<std::string> DialogCommand() {
-  const char* items[] = {"INFO ....... Help",
-                         "INFO ....... Product Customization",
-                         "",
-                         "GENERAL .... Start-Up Settings",
-                         "GENERAL .... Default Copy Settings",
-                         "GENERAL .... CFG Directory, /N and /F settings",
-                         "",
-                         "SCREEN ..... Colors",
-                         "SCREEN ..... Ruler and Textify Filter",
-                         "SCREEN ..... Bottom Line and EOF Setup",
-                         "",
-                         "PRINTER .... Setups for Specific LPTs",
-                         "PRINTER .... Escape Sequences Filter",
-                         "",
-                         "QUIT ....... Leave KivTuner"};
-  std::vector<std::string> argv = {
-      "/usr/bin/dialog", "--menu", "Copyright (c) Morvane Software", "22", "59", "15"};
-  int tag = 0;
-  for (const char* item : items) {
-    argv.push_back(std::to_string(++tag));
-    argv.push_back(item);
+// Times the process gave up the processor (slept and was woken) while it sat idle.
+long WakeupsWhileIdle(PtyScreen& screen) {
+  auto switches = [&] {
+    std::ifstream status("/proc/" + std::to_string(screen.Pid()) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+      if (line.rfind("voluntary_ctxt_switches:", 0) == 0) return std::atol(line.c_str() + 24);
+    }
+    return -1L;
+  };
+  // A wait for a key starts with a few short tests, for the keys a program drains; idle is
+  // after them.
+  ReadToQuiet(screen);
+  screen.Pump(kSettleMs);
+  const long before = switches();
+  screen.Pump(kIdleMs);
+  return switches() - before;
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+struct Figures {
+  std::vector<double> startMs, firstFrame, down, typed;
+  long wakeups = -1;
+  double instructions = -1, loader = -1;
+};
+
+std::vector<std::string> DialogArgs() {
+  std::vector<std::string> argv = {kDialog, "--menu", "Main menu", "22", "60", "15"};
+  for (int i = 1; i <= 15; ++i) {
+    argv.push_back(std::to_string(i));
+    argv.push_back("Menu item number " + std::to_string(i));
   }
   return argv;
 }
 
-bool HaveDialog() {
-  return access("/usr/bin/dialog", X_OK) == 0;
-}
-
-struct MenuRun {
-  double startMs = 0;
-  size_t firstFrameBytes = 0;
-  std::vector<double> moveBytes;
-  double wakeUps = -1;
-};
-
-// The process the pseudo-terminal runs: the one child of this process.
-pid_t ChildPid() {
-  DIR* proc = opendir("/proc");
-  if (proc == nullptr) return -1;
-  pid_t found = -1;
-  while (dirent* entry = readdir(proc)) {
-    const pid_t pid = static_cast<pid_t>(std::atoi(entry->d_name));
-    if (pid <= 0) continue;
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string line;
-    std::getline(stat, line);
-    const size_t close = line.rfind(')');
-    if (close == std::string::npos) continue;
-    std::istringstream rest(line.substr(close + 2));
-    char state = 0;
-    pid_t parent = 0;
-    rest >> state >> parent;
-    if (parent == getpid()) found = pid;
-  }
-  closedir(proc);
-  return found;
-}
-
-// Context switches of a process: each is a wake-up from a wait.
-long Switches(pid_t pid) {
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  long total = 0;
-  for (std::string line; std::getline(status, line);) {
-    if (line.rfind("voluntary_ctxt_switches:", 0) == 0 ||
-        line.rfind("nonvoluntary_ctxt_switches:", 0) == 0)
-      total += std::atol(line.substr(line.find(':') + 1).c_str());
-  }
-  return total;
-}
-
-// One start of a menu program: the time to the menu, its first frame, then Down moves, and
-// optionally a second of idling.
-bool RunMenu(const std::vector<std::string>& argv, MenuRun& run, bool moves, bool idle) {
+// One start: the time to the menu, the first frame, a Down move; then what the caller adds.
+bool MeasureStart(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+                  const std::string& shown, const std::string& down, Figures& f,
+                  const std::function<void(PtyScreen&)>& more = nullptr) {
   PtyScreen screen;
   const Clock::time_point start = Clock::now();
-  screen.Start(argv, TermEnv("xterm-256color"));
-  if (!screen.WaitForText(kLastItem)) return false;
-  run.startMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+  screen.Start(argv, env);
+  if (!screen.WaitForText(shown)) {
+    std::fprintf(stderr, "terminal_bench: %s did not show \"%s\"\n%s\n", argv[0].c_str(),
+                 shown.c_str(), screen.Text().c_str());
+    return false;
+  }
+  f.startMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
   ReadToQuiet(screen);
-  run.firstFrameBytes = screen.BytesRead();
-  if (moves) {
-    // Down from the first pick and back, so both menus move between the same picks.
-    for (int i = 0; i < kMoves; ++i) {
-      const size_t before = screen.BytesRead();
-      screen.Send(i < kMoves / 2 ? kDown : kUp);
-      ReadToQuiet(screen);
-      run.moveBytes.push_back(static_cast<double>(screen.BytesRead() - before));
-    }
-  }
-  if (idle) {
-    const pid_t pid = ChildPid();
-    const long before = Switches(pid);
-    screen.Pump(1000);
-    run.wakeUps = static_cast<double>(Switches(pid) - before);
-  }
-  screen.Signal(SIGTERM);
-  screen.WaitExit();
+  f.firstFrame.push_back(static_cast<double>(screen.BytesRead()));
+  f.down.push_back(BytesFor(screen, down));
+  if (more) more(screen);
   return true;
 }
 
-// Medians of kRuns starts of each program, measured in turns so that both see the same load.
-struct MenuFigures {
-  bool ok = false;
-  MenuRun ours, dialog;  // medians
-};
-
-const MenuFigures& Menus() {
-  static MenuFigures figures;
-  static bool done = false;
-  if (done) return figures;
-  done = true;
-  if (!HaveDialog()) {
-    std::fprintf(stderr, "terminal_bench: /usr/bin/dialog is missing (bench/run.sh installs it)\n");
-    return figures;
+// Instructions of a whole run under callgrind (the same count on every run), and those spent
+// in the dynamic loader. The run ends with the keys given; -1 when valgrind is missing.
+void MeasureInstructions(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+                         const std::string& shown, const std::vector<std::string>& endKeys,
+                         Figures& f) {
+  if (std::system("command -v valgrind >/dev/null 2>&1") != 0) return;
+  char dir[] = "/tmp/terminal-bench-XXXXXX";
+  if (mkdtemp(dir) == nullptr) return;
+  const std::string out = std::string(dir) + "/callgrind.out";
+  std::vector<std::string> run = {"/usr/bin/valgrind", "--tool=callgrind", "--quiet",
+                                  "--callgrind-out-file=" + out};
+  run.insert(run.end(), argv.begin(), argv.end());
+  PtyScreen screen;
+  screen.Start(run, env);
+  if (screen.WaitForText(shown, 60000)) {
+    ReadToQuiet(screen);
+    for (const std::string& key : endKeys) {
+      screen.Send(key);
+      screen.Pump(300);
+    }
+    screen.WaitExit(60000);
   }
-  std::vector<double> start[2], bytes[2], moves[2];
+  const std::string command = "callgrind_annotate --inclusive=no --threshold=100 " + out +
+                              " 2>/dev/null | awk '/PROGRAM TOTALS/ { gsub(\",\", \"\", $1); "
+                              "total = $1 } /ld-linux/ { gsub(\",\", \"\", $1); loader += $1 } "
+                              "END { print total + 0, loader + 0 }'";
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    double total = 0, loader = 0;
+    if (std::fscanf(pipe, "%lf %lf", &total, &loader) == 2 && total > 0) {
+      f.instructions = total;
+      f.loader = loader;
+    }
+    pclose(pipe);
+  }
+  std::system(("rm -rf '" + std::string(dir) + "'").c_str());
+}
+
+bool missed = false;
+
+// One row of make bench's table: figure, now, peer, goal, and whether the goal is met ("-"
+// where there is none).
+void Row(const char* what, double ours, double peer, const char* unit, double goal,
+         const char* goalText) {
+  const bool ok = ours <= goal;
+  missed = missed || !ok;
+  const bool hasGoal = goal < 1e9;
+  const char* space = *unit != '\0' ? " " : "";
+  char oursText[48], peerText[48] = "-";
+  std::snprintf(oursText, sizeof oursText, "%.1f%s%s", ours, space, unit);
+  if (peer >= 0) std::snprintf(peerText, sizeof peerText, "dialog %.1f%s%s", peer, space, unit);
+  std::printf("row\t%s\t%s\t%s\t%s\t%s\n", what, oursText, peerText, goalText,
+              hasGoal ? (ok ? "ok" : "miss") : "-");
+}
+
+}  // namespace
+
+int main() {
+  const std::vector<std::string> env = TermEnv("xterm-256color");
+  const std::string kivtuner = BinPath("kivtuner");
+  const bool haveDialog = access(kDialog, X_OK) == 0;
+
+  // KIVTUNER: start, main menu, one Down move; in one run the idle wake-ups, then a form
+  // field and one typed character.
+  Figures kiv, dlg;
   for (int i = 0; i < kRuns; ++i) {
-    for (int which = 0; which < 2; ++which) {
-      MenuRun run;
-      if (!RunMenu(which == 0 ? KivtunerCommand() : DialogCommand(), run, i == 0, false)) {
-        std::fprintf(stderr, "terminal_bench: %s did not show its menu\n",
-                     which == 0 ? "kivtuner" : "dialog");
-        return figures;
-      }
-      start[which].push_back(run.startMs);
-      bytes[which].push_back(static_cast<double>(run.firstFrameBytes));
-      moves[which].insert(moves[which].end(), run.moveBytes.begin(), run.moveBytes.end());
+    const bool last = i == kRuns - 1;
+    if (!MeasureStart({kivtuner}, env, "Leave KivTuner", "\x1b[B", kiv, [&](PtyScreen& screen) {
+          if (last) kiv.wakeups = WakeupsWhileIdle(screen);
+          // Start-Up Settings (the Down above is on Product Customization), then three fields
+          // down to Initial Find Text.
+          screen.Send("\x1b[B\r");
+          screen.WaitForText("Initial Find Text");
+          ReadToQuiet(screen);
+          screen.Send("\x1b[B\x1b[B\x1b[B");
+          kiv.typed.push_back(BytesFor(screen, "p"));
+        })) {
+      return 1;
     }
   }
-  for (int which = 0; which < 2; ++which) {
-    MenuRun& into = which == 0 ? figures.ours : figures.dialog;
-    into.startMs = Median(start[which]);
-    into.firstFrameBytes = static_cast<size_t>(Median(bytes[which]));
-    into.moveBytes = {Median(moves[which])};
+  // dialog reads the cursor keys in the terminal's application mode, which it turns on.
+  for (int i = 0; haveDialog && i < kRuns; ++i) {
+    const bool last = i == kRuns - 1;
+    if (!MeasureStart(DialogArgs(), env, "Cancel", "\x1bOB", dlg, [&](PtyScreen& screen) {
+          if (last) dlg.wakeups = WakeupsWhileIdle(screen);
+        })) {
+      return 1;
+    }
   }
-  figures.ok = true;
-  return figures;
-}
+  MeasureInstructions({kivtuner}, env, "Leave KivTuner", {"\x1b", "n"}, kiv);
+  if (haveDialog) MeasureInstructions(DialogArgs(), env, "Cancel", {"\x1b"}, dlg);
 
-// ---- The figures ----
-
-void StartToMenu() {
-  const MenuFigures& m = Menus();
-  if (!m.ok) return Row("KIVTUNER start to the main menu", "-", "-", "≤ dialog", "miss");
-  Row("KIVTUNER start to the main menu", Fixed(m.ours.startMs, 1) + " ms",
-      "`dialog --menu` with 15 items: " + Fixed(m.dialog.startMs, 1) + " ms", "≤ dialog",
-      Verdict(m.ours.startMs <= m.dialog.startMs));
-}
-
-void FirstFrameBytes() {
-  const MenuFigures& m = Menus();
-  if (!m.ok) return Row("bytes of the first frame", "-", "-", "≤ dialog", "miss");
-  Row("bytes of the first frame", Count(static_cast<double>(m.ours.firstFrameBytes)),
-      "dialog " + Count(static_cast<double>(m.dialog.firstFrameBytes)), "≤ dialog",
-      Verdict(m.ours.firstFrameBytes <= m.dialog.firstFrameBytes));
-}
-
-void DownMoveBytes() {
-  const MenuFigures& m = Menus();
-  if (!m.ok) return Row("bytes for one Down move in the main menu", "-", "-", "≤ 128", "miss");
-  const double ours = m.ours.moveBytes[0];
-  Row("bytes for one Down move in the main menu", Count(ours),
-      "dialog " + Count(m.dialog.moveBytes[0]), "≤ 128", Verdict(ours <= 128));
-}
-
-void IdleWakeUps() {
-  if (!HaveDialog()) return Row("wake-ups while idle", "-", "-", "none", "miss");
-  MenuRun ours, dialog;
-  if (!RunMenu(KivtunerCommand(), ours, false, true) ||
-      !RunMenu(DialogCommand(), dialog, false, true))
-    return Row("wake-ups while idle", "-", "-", "none", "miss");
-  Row("wake-ups while idle", Count(ours.wakeUps) + " a second",
-      "dialog: " + Count(dialog.wakeUps) + " a second", "none", Verdict(ours.wakeUps <= 0));
-}
-
-// Characters typed into the first field of the CFG directory form: the first one replaces the
-// field's text, each one after it is the figure.
-void TypedCharBytes() {
-  PtyScreen screen;
-  screen.Start(KivtunerCommand(), TermEnv("xterm-256color"));
-  bool ok = screen.WaitForText(kLastItem);
-  ReadToQuiet(screen);
-  for (int i = 0; ok && i < 4; ++i) {
-    screen.Send(kDown);
-    ReadToQuiet(screen);
-  }
-  screen.Send("\r");
-  ok = ok && screen.WaitForText("Directory for CFG file");
-  ReadToQuiet(screen);
-  // The field holds a directory, shown in capitals.
-  screen.Send("a");
-  ok = ok && screen.WaitForText("file A_");
-  ReadToQuiet(screen);
-  std::vector<double> bytes;
-  std::string typed = "A";
-  for (char c = 'b'; ok && c < 'b' + kRuns; ++c) {
-    const size_t before = screen.BytesRead();
-    screen.Send(std::string(1, c));
-    typed += static_cast<char>(c - 'a' + 'A');
-    ok = screen.WaitForText("file " + typed + "_");
-    ReadToQuiet(screen);
-    bytes.push_back(static_cast<double>(screen.BytesRead() - before));
-  }
-  screen.Signal(SIGTERM);
-  screen.WaitExit();
-  if (!ok) return Row("bytes for one typed character in a form field", "-", "-", "≤ 12", "miss");
-  const double lo = *std::min_element(bytes.begin(), bytes.end());
-  const double hi = *std::max_element(bytes.begin(), bytes.end());
-  Row("bytes for one typed character in a form field",
-      lo == hi ? Count(lo) : Count(lo) + " to " + Count(hi),
-      "the character itself plus a cursor move", "≤ 12", Verdict(hi <= 12));
-}
-
-// The key probe: its start, its first frame, a repaint of every cell and a change of one.
-void BackendFigures() {
-  const std::vector<std::string> env = TermEnv("xterm-256color");
-  std::vector<double> startMs, firstFrameBytes;
-  for (int i = 0; i < kRuns; ++i) {
-    PtyScreen screen;
-    const Clock::time_point start = Clock::now();
-    screen.Start({BinPath("keyprobe")}, env);
-    if (!screen.WaitForText("Events: 0")) return Row("key probe", "-", "-", "-", "miss");
-    startMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-    ReadToQuiet(screen);
-    firstFrameBytes.push_back(static_cast<double>(screen.BytesRead()));
-    screen.Send("\x1b");
-    screen.WaitForText("Events: 1");
-    screen.Send("\x1b");
-    screen.WaitExit();
-  }
+  // The key probe: every cell changed (character and colours), then one cell.
   PtyScreen screen;
   screen.Start({BinPath("term_fixture"), "bench"}, env);
-  if (!screen.WaitForText("READY")) return Row("term fixture", "-", "-", "-", "miss");
+  if (!screen.WaitForText("READY")) {
+    std::fprintf(stderr, "terminal_bench: the fixture did not start\n");
+    return 1;
+  }
   ReadToQuiet(screen);
   std::vector<double> fullBytes, cellBytes;
   for (int frame = 1; frame <= 2 * kRuns; ++frame) {
@@ -335,43 +223,33 @@ void BackendFigures() {
   }
   screen.Send("q");
   screen.WaitExit();
-  Row("key probe: start to first frame", Fixed(Median(startMs), 1) + " ms", "-", "-", "-");
-  Row("key probe: first frame, terminal set-up included", Count(Median(firstFrameBytes)), "-", "-",
-      "-");
-  Row("full repaint, every cell and colour", Count(Median(fullBytes)), "-", "-", "-");
-  Row("one cell changed", Count(Median(cellBytes)), "-", "-", "-");
-}
 
-// KIVTUNER under valgrind's callgrind, from its start to the main menu, then F10 leaves it:
-// the profile for bench/kivtuner.sh.
-int ProfileStart(const std::string& outFile) {
-  PtyScreen screen;
-  screen.Start({"/usr/bin/valgrind", "--tool=callgrind", "--callgrind-out-file=" + outFile,
-                BinPath("kivtuner")},
-               TermEnv("xterm-256color"));
-  const bool shown = screen.WaitForText(kLastItem, 60000);
-  screen.Send("\x1b[21~");
-  const int status = screen.WaitExit(60000);
-  if (!shown || ptytest::ExitCode(status) < 0) {
-    std::fprintf(stderr,
-                 "terminal_bench: kivtuner under callgrind did not show its menu and end\n");
-    return 1;
+  const double none = -1;
+  auto peer = [&](const std::vector<double>& v) { return v.empty() ? none : Median(v); };
+  std::printf(
+      "Terminal figures: 80x25 pseudo-terminal, TERM=xterm-256color, C.UTF-8, median of %d;\n"
+      "the peer is dialog --menu with 15 items in a 22 x 60 box, in the same run\n",
+      kRuns);
+  Row("KIVTUNER start to the main menu", Median(kiv.startMs), peer(dlg.startMs), "ms",
+      haveDialog ? Median(dlg.startMs) : 1e9, "<= dialog");
+  Row("bytes of the first frame", Median(kiv.firstFrame), peer(dlg.firstFrame), "bytes",
+      haveDialog ? Median(dlg.firstFrame) : 1e9, "<= dialog");
+  Row("bytes for one Down move in the menu", Median(kiv.down), peer(dlg.down), "bytes", 128,
+      "<= 128");
+  Row("bytes for one character typed in a field", Median(kiv.typed), none, "bytes", 12, "<= 12");
+  Row("wake-ups in 2 s of waiting for a key", static_cast<double>(kiv.wakeups),
+      static_cast<double>(dlg.wakeups), "", 0, "none");
+  if (kiv.instructions > 0) {
+    Row("instructions, start to main menu to end (M)", kiv.instructions / 1e6,
+        dlg.instructions / 1e6, "M", 1e9, "-");
+    Row("of them in the dynamic loader (M)", kiv.loader / 1e6, dlg.loader / 1e6, "M", 1e9, "-");
   }
-  return 0;
-}
-
-}  // namespace
-
-int main(int argc, char** argv) {
-  if (argc == 3 && std::string(argv[1]) == "profile-start") return ProfileStart(argv[2]);
-  const std::vector<std::pair<std::string, void (*)()>> figures = {
-      {"start", StartToMenu},  {"first-frame", FirstFrameBytes},
-      {"down", DownMoveBytes}, {"typed", TypedCharBytes},
-      {"idle", IdleWakeUps},   {"backend", BackendFigures},
-  };
-  std::vector<std::string> wanted(argv + 1, argv + argc);
-  for (const auto& [name, measure] : figures) {
-    if (wanted.empty() || std::find(wanted.begin(), wanted.end(), name) != wanted.end()) measure();
+  Row("key probe fixture: full repaint, every cell and colour", Median(fullBytes), none, "bytes",
+      1e9, "-");
+  Row("key probe fixture: one cell changed", Median(cellBytes), none, "bytes", 1e9, "-");
+  if (!haveDialog) {
+    std::printf("  dialog is not installed (apt-get install dialog): no peer to measure against\n");
+    missed = true;
   }
-  return 0;
+  return missed ? 1 : 0;
 }

@@ -20,7 +20,8 @@ class Backend {
   virtual void Present() = 0;              // video memory, cursor and shape are read from pc::
   virtual void ModeChanged(int mode) = 0;  // logged headless; the terminal redraws
 
-  // Input. KeyWaiting may sleep a few milliseconds on input when none is waiting.
+  // Input. KeyWaiting may sleep a few milliseconds on input when none is waiting, and until
+  // input comes when the tests before it (with nothing else between) found nothing for a while.
   virtual bool KeyWaiting() = 0;
   virtual uint16_t ReadKey() = 0;  // blocks; scan * 256 + character
   virtual bool MousePresent() = 0;

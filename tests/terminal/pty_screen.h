@@ -49,6 +49,8 @@ class PtyScreen {
   bool WaitStopped(int timeoutMs = 10000);
   void Signal(int sig);  // to the program itself
   bool Running() const { return pid_ > 0; }
+  // The program's process id (of the program itself when it runs as a job), -1 when none.
+  pid_t Pid() const { return pid_ > 0 ? job_ : -1; }
 
   std::string Row(int row) const;  // 0-based, trailing blanks dropped
   std::string Text() const;        // every row, "\n" after each

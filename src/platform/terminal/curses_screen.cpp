@@ -1,18 +1,21 @@
-// The full screen on curses: cells copied from video memory when they change, colours as
-// colour pairs, glyphs in UTF-8 or the terminal's line drawing, the cursor's place and shape.
-#define NCURSES_WIDECHAR 1
+// The full screen on the terminal database: cells copied from video memory when they change,
+// written with the fewest bytes the terminal's capabilities allow (only the attributes that
+// change, erases for blanks, the shortest cursor moves), glyphs in UTF-8 or the terminal's
+// line drawing, the cursor's place and shape.
 #include "platform/terminal/curses_screen.h"
 
-#include <curses.h>
 #include <poll.h>
+#include <term.h>
 #include <unistd.h>
 
 #include <array>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+#include <string_view>
 #include <vector>
 
 #include "platform/cp437.h"
@@ -40,18 +43,146 @@ constexpr int kResizeWaitMs = 100;
 // Cursor shapes of DECSCUSR: steady, as the terminal's normal cursor is.
 constexpr int kShapeBlock = 2;
 constexpr int kShapeUnderline = 4;
+// Colours of the terminal's own (what sgr0 leaves), as a pen's colour.
+constexpr int kOwnColour = -1;
+
+// A capability as it is sent: the padding of slow terminals ("$<5>") is dropped, since
+// nothing here is a slow terminal and the bytes would otherwise show.
+std::string WithoutPadding(const char* s) {
+  std::string out;
+  if (s == nullptr || s == reinterpret_cast<const char*>(-1)) return out;
+  for (const char* p = s; *p != '\0'; ++p) {
+    if (p[0] == '$' && p[1] == '<') {
+      const char* end = std::strchr(p, '>');
+      if (end != nullptr) {
+        p = end;
+        continue;
+      }
+    }
+    out += *p;
+  }
+  return out;
+}
+
+std::string Capability(const char* name) {
+  return WithoutPadding(tigetstr(name));
+}
+
+bool Flag(const char* name) {
+  return tigetflag(name) > 0;
+}
+
+// A capability with one number (a column, a count): filled in directly when it is the common
+// form of text, the number (plus an offset) and text, else by the terminfo interpreter.
+struct NumberForm {
+  std::string cap, prefix, suffix;
+  int offset = 0;
+  bool direct = false;
+
+  void Learn(const std::string& capability) {
+    cap = capability;
+    direct = false;
+    if (cap.empty()) return;
+    const std::string a = WithoutPadding(tiparm(cap.c_str(), 37));
+    const size_t start = a.find_first_of("0123456789");
+    if (start == std::string::npos) return;
+    const size_t end = a.find_first_not_of("0123456789", start);
+    prefix = a.substr(0, start);
+    suffix = a.substr(end == std::string::npos ? a.size() : end);
+    offset = std::atoi(a.c_str() + start) - 37;
+    direct = WithoutPadding(tiparm(cap.c_str(), 581)) == Direct(581);
+  }
+  bool Present() const { return !cap.empty(); }
+  std::string Direct(int n) const { return prefix + std::to_string(n + offset) + suffix; }
+  std::string operator()(int n) const {
+    return direct ? Direct(n) : WithoutPadding(tiparm(cap.c_str(), n));
+  }
+};
+
+// The cursor address (row, column), in the same two ways.
+struct AddressForm {
+  std::string cap, prefix, middle, suffix;
+  int rowOffset = 0, colOffset = 0;
+  bool direct = false;
+
+  void Learn(const std::string& capability) {
+    cap = capability;
+    direct = false;
+    if (cap.empty()) return;
+    const std::string a = WithoutPadding(tiparm(cap.c_str(), 37, 58));
+    const size_t s1 = a.find_first_of("0123456789");
+    if (s1 == std::string::npos) return;
+    const size_t e1 = a.find_first_not_of("0123456789", s1);
+    if (e1 == std::string::npos) return;
+    const size_t s2 = a.find_first_of("0123456789", e1);
+    if (s2 == std::string::npos) return;
+    size_t e2 = a.find_first_not_of("0123456789", s2);
+    if (e2 == std::string::npos) e2 = a.size();
+    prefix = a.substr(0, s1);
+    middle = a.substr(e1, s2 - e1);
+    suffix = a.substr(e2);
+    rowOffset = std::atoi(a.c_str() + s1) - 37;
+    colOffset = std::atoi(a.c_str() + s2) - 58;
+    direct = WithoutPadding(tiparm(cap.c_str(), 3, 412)) == Direct(3, 412);
+  }
+  std::string Direct(int row, int col) const {
+    return prefix + std::to_string(row + rowOffset) + middle + std::to_string(col + colOffset) +
+           suffix;
+  }
+  std::string operator()(int row, int col) const {
+    return direct ? Direct(row, col) : WithoutPadding(tiparm(cap.c_str(), row, col));
+  }
+};
+
+// What the terminal database says the terminal does, read once when the full screen opens.
+struct Capabilities {
+  std::string enter, leave, clear, sgr0, bold, blink, reverse, hide, show, showBlock;
+  std::string eraseLine, acsOn, acsOff, acsEnable, marginsOff, marginsOn, carriageReturn, left;
+  std::array<std::string, 16> foreground, background;
+  AddressForm address;
+  NumberForm column, row, right, eraseChars;
+  bool backColourErase = false, autoMargins = false, lateWrap = false;
+  std::array<char, 128> acsMap{};  // VT100 line-drawing letter -> what this terminal sends
+};
+
+// The attributes a cell is drawn with, and what the terminal is set to now.
+struct Pen {
+  bool known = false;
+  int fg = kOwnColour, bg = kOwnColour;
+  bool bold = false, blink = false, reverse = false;
+};
+
+// How one byte shows: its text, whether in the line-drawing set, whether it is a blank.
+struct Glyph {
+  char text[4] = {' '};
+  uint8_t length = 1;
+  bool acs = false;
+  bool blank = true;
+};
 
 struct CursesState {
-  SCREEN* screen = nullptr;
-  FILE* file = nullptr;
+  bool open = false;
   TerminalInfo info;
+  Capabilities caps;
+  std::array<Glyph, 256> glyphs{};
+  std::array<Pen, 256> looks{};      // the pen each attribute asks for
+  std::array<bool, 256> erasable{};  // a blank of this attribute may be erased
+  std::array<bool, 256> hidden{};    // the character of this attribute does not show
+  std::array<bool, 256> plain{};     // a blank of it looks as a cleared cell does
+  int termRows = 25, termCols = 80;  // the terminal's size
   // What the terminal shows: character | attribute << 8 for each cell, valid when drawn.
   std::array<uint16_t, kCols * kMaxRows> shown{};
   bool shownValid = false;
+  bool cleared = false;       // cleared since the last paint: every cell is a plain blank
   bool notice = false;        // the notice of a small terminal is up
   int drawnRows = 0;          // rows of the mode last drawn
-  int cursorVisibility = -1;  // as last set with curs_set
+  int cursorVisibility = -1;  // as last set
   int cursorCol = -1, cursorRow = -1;
+  std::string out;  // what goes to the terminal at the end of the paint
+  // The terminal's state as the bytes sent so far leave it; -1 where it is not known.
+  int atRow = -1, atCol = -1;
+  Pen pen;
+  bool acsActive = false;
   int leftOut = -1;  // the row of the screen a window one row short leaves out, -1 for none
   // Cursor shapes, where the terminal sets them: the sequence with the shape's number, the one
   // that puts the terminal's own cursor back, and the shape last set (-1 for none).
@@ -67,132 +198,428 @@ struct CursesState {
 };
 CursesState Curses;
 
-std::string Capability(const char* name) {
-  const char* s = tigetstr(name);
-  if (s == nullptr || s == reinterpret_cast<char*>(-1)) return "";
-  return s;
+// --- Attributes and colours --------------------------------------------------------------
+
+// Adds a capability's text to out, joining select-graphic-rendition sequences (ESC [ n m)
+// that follow each other into one: "ESC[37m" and "ESC[44m" go out as "ESC[37;44m".
+class SgrJoiner {
+ public:
+  explicit SgrJoiner(std::string& out) : out_(out) {}
+  ~SgrJoiner() { Flush(); }
+  void Add(std::string_view s) {
+    size_t i = 0;
+    while (i < s.size()) {
+      if (s[i] == '\x1b' && i + 1 < s.size() && s[i + 1] == '[') {
+        size_t j = i + 2;
+        while (j < s.size() && (std::isdigit(static_cast<unsigned char>(s[j])) || s[j] == ';')) ++j;
+        if (j < s.size() && s[j] == 'm') {
+          if (!params_.empty() || pending_) params_ += ';';
+          params_ += j == i + 2 ? std::string_view("0") : s.substr(i + 2, j - i - 2);
+          pending_ = true;
+          i = j + 1;
+          continue;
+        }
+      }
+      Flush();
+      out_ += s[i++];
+    }
+  }
+
+ private:
+  void Flush() {
+    if (!pending_) return;
+    out_ += params_ == "0" ? "\x1b[m" : "\x1b[" + params_ + "m";
+    params_.clear();
+    pending_ = false;
+  }
+  std::string& out_;
+  std::string params_;
+  bool pending_ = false;
+};
+
+bool SamePen(const Pen& want, const Pen& pen) {
+  return pen.known && want.fg == pen.fg && want.bg == pen.bg && want.bold == pen.bold &&
+         want.blink == pen.blink && want.reverse == pen.reverse;
 }
 
-// Colour pairs. With 16 colours pair 0 stays the terminal's own colours for what lies outside
-// the 80 columns; with 8 colours (64 pairs) light grey on black is pair 0. A 16-colour
-// terminal has 256 pairs, one short of white on white; that is a hidden character, drawn as
-// a blank, whose foreground does not show, so it takes black on white.
-short PairOf(const CellStyle& s) {
-  switch (Curses.info.palette) {
-    case Palette::Colour16: {
-      const int pair = 1 + s.fg + 16 * s.bg;
-      return static_cast<short>(pair < COLOR_PAIRS ? pair : 1 + 16 * s.bg);
+// Sends only what differs between the terminal's pen and the one wanted. An attribute can only
+// be switched off by the reset, after which the rest is set again.
+void SetPen(const Pen& want) {
+  Pen& pen = Curses.pen;
+  if (SamePen(want, pen)) return;
+  const Capabilities& caps = Curses.caps;
+  SgrJoiner sgr(Curses.out);
+  if (!pen.known || (pen.bold && !want.bold) || (pen.blink && !want.blink) ||
+      (pen.reverse && !want.reverse)) {
+    sgr.Add(caps.sgr0);
+    pen = Pen{};
+    pen.known = true;
+    // The reset may leave the line-drawing set too (as xterm's does); from here it is
+    // chosen again when the next glyph needs it.
+    if (!caps.acsOff.empty() && caps.sgr0.find(caps.acsOff) != std::string::npos) {
+      Curses.acsActive = false;
     }
-    case Palette::Colour8:
-      return static_cast<short>((s.fg + 8 * s.bg) ^ 7);
-    case Palette::Mono:
+  }
+  if (want.bold && !pen.bold) sgr.Add(caps.bold);
+  if (want.blink && !pen.blink) sgr.Add(caps.blink);
+  if (want.reverse && !pen.reverse) sgr.Add(caps.reverse);
+  if (want.fg >= 0 && want.fg != pen.fg) sgr.Add(caps.foreground[want.fg]);
+  if (want.bg >= 0 && want.bg != pen.bg) sgr.Add(caps.background[want.bg]);
+  pen.fg = want.fg;
+  pen.bg = want.bg;
+  pen.bold = want.bold;
+  pen.blink = want.blink;
+  pen.reverse = want.reverse;
+}
+
+// The pen of every attribute on this terminal's palette, and whether its blanks may be erased:
+// an erase paints the background only, so it needs no attribute that shows on a blank (bold
+// does not; blink, a bright background on 8 colours, and reverse do), and a coloured
+// background only where the terminal erases in it.
+void BuildLooks() {
+  for (int attr = 0; attr < 256; ++attr) {
+    const CellStyle s = StyleOf(static_cast<uint8_t>(attr), Curses.info.palette);
+    Pen p;
+    p.known = true;
+    p.bold = s.bold;
+    p.blink = s.blink;
+    p.reverse = s.reverse;
+    if (Curses.info.palette != Palette::Mono) {
+      p.fg = s.fg;
+      p.bg = s.bg;
+    }
+    Curses.looks[attr] = p;
+    Curses.hidden[attr] = s.hidden;
+    Curses.erasable[attr] =
+        !p.blink && !p.reverse && (Curses.caps.backColourErase || p.bg == kOwnColour);
+    Curses.plain[attr] = !p.bold && !p.blink && !p.reverse && p.bg == kOwnColour;
+  }
+}
+
+// --- Glyphs ------------------------------------------------------------------------------
+
+char AcsLetter(LineGlyph g) {
+  switch (g) {
+    case LineGlyph::Horizontal:
+      return 'q';
+    case LineGlyph::Vertical:
+      return 'x';
+    case LineGlyph::TopLeft:
+      return 'l';
+    case LineGlyph::TopRight:
+      return 'k';
+    case LineGlyph::BottomLeft:
+      return 'm';
+    case LineGlyph::BottomRight:
+      return 'j';
+    case LineGlyph::TeeRight:
+      return 't';
+    case LineGlyph::TeeLeft:
+      return 'u';
+    case LineGlyph::TeeDown:
+      return 'w';
+    case LineGlyph::TeeUp:
+      return 'v';
+    case LineGlyph::Cross:
+      return 'n';
+    case LineGlyph::Shade:
+      return 'a';
+    case LineGlyph::Block:
+      return '0';
+    case LineGlyph::None:
       break;
   }
   return 0;
 }
 
-void InitPairs() {
-  if (Curses.info.palette == Palette::Mono || !has_colors() || start_color() != OK) {
-    Curses.info.palette = Palette::Mono;
+// What a line-drawing character looks like on a terminal that has no line drawing.
+char AcsFallback(char letter) {
+  switch (letter) {
+    case 'q':
+      return '-';
+    case 'x':
+      return '|';
+    case 'a':
+    case '0':
+      return '#';
+    default:
+      return '+';
+  }
+}
+
+// No control byte ever reaches the terminal: every byte has a glyph or a fall-back.
+void BuildGlyphs() {
+  for (int b = 0; b < 256; ++b) {
+    Glyph g;
+    const uint8_t byte = static_cast<uint8_t>(b);
+    std::string text;
+    if (Curses.info.utf8) {
+      text = std::string(Cp437Glyph(byte));
+    } else if (const char letter = AcsLetter(LineGlyphOf(byte)); letter != 0) {
+      const char mapped = Curses.caps.acsMap[static_cast<unsigned char>(letter)];
+      if (mapped != 0 && !Curses.caps.acsOn.empty()) {
+        text = std::string(1, mapped);
+        g.acs = true;
+      } else {
+        text = std::string(1, AcsFallback(letter));
+      }
+    } else {
+      text = std::string(1, AsciiOf(byte));
+    }
+    if (text.empty() || text.size() > sizeof g.text) text = " ";
+    std::memcpy(g.text, text.data(), text.size());
+    g.length = static_cast<uint8_t>(text.size());
+    g.blank = text == " " && !g.acs;
+    Curses.glyphs[b] = g;
+  }
+}
+
+const Glyph& GlyphOf(uint16_t cell) {
+  static const Glyph blank;
+  return Curses.hidden[cell >> 8] ? blank : Curses.glyphs[cell & 0xFF];
+}
+
+// --- Writing cells -----------------------------------------------------------------------
+
+void Send(const std::string& s) {
+  Curses.out += s;
+}
+
+// The shortest way the terminal offers to move its cursor from where it is.
+std::string MoveText(int row, int col) {
+  if (Curses.atRow == row && Curses.atCol == col) return "";
+  const Capabilities& caps = Curses.caps;
+  std::string best = caps.address(row, col);
+  auto consider = [&](std::string s) {
+    if (s.size() < best.size()) best = std::move(s);
+  };
+  if (Curses.atRow == row && Curses.atCol >= 0) {
+    const int from = Curses.atCol;
+    if (caps.column.Present()) consider(caps.column(col));
+    if (col > from && caps.right.Present()) consider(caps.right(col - from));
+    if (col < from && from - col <= 4 && !caps.left.empty()) {
+      std::string s;
+      for (int i = col; i < from; ++i) s += caps.left;
+      consider(s);
+    }
+    if (!caps.carriageReturn.empty()) {
+      if (col == 0) consider(caps.carriageReturn);
+      if (col > 0 && caps.right.Present()) consider(caps.carriageReturn + caps.right(col));
+    }
+  } else if (Curses.atCol == col && Curses.atRow >= 0 && caps.row.Present()) {
+    consider(caps.row(row));
+  }
+  return best;
+}
+
+void MoveTo(int row, int col) {
+  if (Curses.atRow == row && Curses.atCol == col) return;
+  Send(MoveText(row, col));
+  Curses.atRow = row;
+  Curses.atCol = col;
+}
+
+void SetLineDrawing(bool on) {
+  if (on == Curses.acsActive) return;
+  Send(on ? Curses.caps.acsOn : Curses.caps.acsOff);
+  Curses.acsActive = on;
+}
+
+// Writes one glyph where the cursor is, and follows the cursor.
+void PutGlyph(const Glyph& g) {
+  if (!g.blank) SetLineDrawing(g.acs);
+  Curses.out.append(g.text, g.length);
+  if (++Curses.atCol >= Curses.termCols) Curses.atCol = -1;  // the pending wrap
+}
+
+// The bottom right cell: on a terminal that wraps at once, writing it would scroll the screen,
+// so it is written with the margins off, or not at all.
+void PutLastCell(const Glyph& g) {
+  const Capabilities& caps = Curses.caps;
+  if (!caps.autoMargins || caps.lateWrap) {
+    PutGlyph(g);
+  } else if (!caps.marginsOff.empty() && !caps.marginsOn.empty()) {
+    Send(caps.marginsOff);
+    PutGlyph(g);
+    Send(caps.marginsOn);
+  } else {
     return;
   }
-  if (Curses.info.palette == Palette::Colour16) {
-    use_default_colors();
-    for (int bg = 0; bg < 16; ++bg)
-      for (int fg = 0; fg < 16; ++fg) {
-        const int pair = 1 + fg + 16 * bg;
-        if (pair < COLOR_PAIRS) init_pair(static_cast<short>(pair), fg, bg);
-      }
-  } else {
-    assume_default_colors(COLOR_WHITE, COLOR_BLACK);
-    for (int bg = 0; bg < 8; ++bg)
-      for (int fg = 0; fg < 8; ++fg) {
-        const short pair = static_cast<short>((fg + 8 * bg) ^ 7);
-        if (pair != 0) init_pair(pair, fg, bg);
-      }
-  }
+  Curses.atRow = Curses.atCol = -1;
 }
 
-const cchar_t* LineDrawing(LineGlyph g) {
-  switch (g) {
-    case LineGlyph::Horizontal:
-      return WACS_HLINE;
-    case LineGlyph::Vertical:
-      return WACS_VLINE;
-    case LineGlyph::TopLeft:
-      return WACS_ULCORNER;
-    case LineGlyph::TopRight:
-      return WACS_URCORNER;
-    case LineGlyph::BottomLeft:
-      return WACS_LLCORNER;
-    case LineGlyph::BottomRight:
-      return WACS_LRCORNER;
-    case LineGlyph::TeeRight:
-      return WACS_LTEE;
-    case LineGlyph::TeeLeft:
-      return WACS_RTEE;
-    case LineGlyph::TeeDown:
-      return WACS_TTEE;
-    case LineGlyph::TeeUp:
-      return WACS_BTEE;
-    case LineGlyph::Cross:
-      return WACS_PLUS;
-    case LineGlyph::Shade:
-      return WACS_CKBOARD;
-    case LineGlyph::Block:
-      return WACS_BLOCK;
-    case LineGlyph::None:
-      break;
+// Draws the cells of one row that differ from what the terminal shows: blanks erased where an
+// erase is shorter, short stretches of unchanged cells written over when that is shorter than
+// moving past them. Runs of one glyph are written out in full: the repeat some entries name
+// (rep) is not there on every terminal that uses them (tmux under TERM=xterm-256color shows
+// nothing for it, and libvterm wraps early after one that ends next to the last column).
+void DrawRow(int row, const uint16_t* cells, const bool* changed) {
+  const Capabilities& caps = Curses.caps;
+  const bool lastRow = row == Curses.termRows - 1;
+  const int edge = Curses.termCols - 1;  // the terminal's last column
+  int col = 0;
+  while (col < kCols) {
+    if (!changed[col]) {
+      ++col;
+      continue;
+    }
+    // Unchanged cells between the cursor and here, in the pen as it is: written again when
+    // that is shorter than a move.
+    if (Curses.atRow == row && Curses.atCol >= 0 && Curses.atCol < col && col - Curses.atCol <= 8) {
+      size_t bytes = 0;
+      bool fits = true;
+      for (int c = Curses.atCol; c < col && fits; ++c) {
+        const Glyph& g = GlyphOf(cells[c]);
+        fits = SamePen(Curses.looks[cells[c] >> 8], Curses.pen) &&
+               (g.blank || g.acs == Curses.acsActive);
+        bytes += g.length;
+      }
+      if (fits && bytes <= MoveText(row, col).size()) {
+        for (int c = Curses.atCol; c < col; ++c) PutGlyph(GlyphOf(cells[c]));
+      }
+    }
+    const uint16_t cell = cells[col];
+    const uint8_t attr = static_cast<uint8_t>(cell >> 8);
+    const Glyph& glyph = GlyphOf(cell);
+    const Pen& look = Curses.looks[attr];
+    if (lastRow && col == edge) {
+      MoveTo(row, col);
+      SetPen(look);
+      PutLastCell(glyph);
+      ++col;
+      continue;
+    }
+    if (glyph.blank && Curses.erasable[attr]) {
+      // The blanks of one look from here, up to the last of them that changed.
+      int end = col, last = col;
+      while (end < kCols && GlyphOf(cells[end]).blank && (cells[end] >> 8) == attr) {
+        if (changed[end]) last = end;
+        ++end;
+      }
+      const int count = last - col + 1;
+      const bool toEdge = end == kCols && kCols == Curses.termCols;
+      MoveTo(row, col);
+      SetPen(look);
+      if (toEdge && !caps.eraseLine.empty() && caps.eraseLine.size() < static_cast<size_t>(count)) {
+        Send(caps.eraseLine);
+        col = kCols;
+        continue;
+      }
+      if (caps.eraseChars.Present() && last < edge) {
+        // The erase leaves the cursor where it was: what follows may need a move.
+        const std::string erase = caps.eraseChars(count);
+        const bool nextAtEnd = last + 1 < kCols && changed[last + 1];
+        const size_t cost = erase.size() + (nextAtEnd ? 4 : 0);
+        if (cost < static_cast<size_t>(count)) {
+          Send(erase);
+          col = last + 1;
+          continue;
+        }
+      }
+      for (int c = col; c <= last; ++c) PutGlyph(GlyphOf(cells[c]));
+      col = last + 1;
+      continue;
+    }
+    MoveTo(row, col);
+    SetPen(look);
+    PutGlyph(glyph);
+    ++col;
   }
-  return nullptr;
-}
-
-void PutCell(int row, int col, uint8_t ch, uint8_t attr) {
-  const CellStyle style = StyleOf(attr, Curses.info.palette);
-  attr_t a = A_NORMAL;
-  if (style.bold) a |= A_BOLD;
-  if (style.blink) a |= A_BLINK;
-  if (style.reverse) a |= A_REVERSE;
-  const short pair = PairOf(style);
-  // No control byte ever reaches the terminal: every byte has a glyph or a fall-back.
-  if (style.hidden) ch = ' ';
-  wchar_t text[CCHARW_MAX] = {};
-  cchar_t cell{};
-  if (Curses.info.utf8) {
-    text[0] = static_cast<wchar_t>(Cp437CodePoint(ch));
-  } else if (const cchar_t* line = LineDrawing(LineGlyphOf(ch))) {
-    attr_t lineAttr = 0;
-    short unusedPair = 0;
-    getcchar(line, text, &lineAttr, &unusedPair, nullptr);
-    a |= lineAttr & A_ALTCHARSET;
-  } else {
-    text[0] = static_cast<wchar_t>(AsciiOf(ch));
-  }
-  setcchar(&cell, text, a, pair, nullptr);
-  mvadd_wch(row, col, &cell);  // the bottom right cell reports an error but is drawn
 }
 
 void SetCursor(int visibility) {
   if (visibility == Curses.cursorVisibility) return;
-  curs_set(visibility);
+  const Capabilities& caps = Curses.caps;
+  Send(visibility == 0                              ? caps.hide
+       : visibility == 2 && !caps.showBlock.empty() ? caps.showBlock
+                                                    : caps.show);
   Curses.cursorVisibility = visibility;
 }
 
+void Flush() {
+  if (Curses.out.empty()) return;
+  WriteAll(TtyFd(), Curses.out);
+  Curses.out.clear();
+}
+
+// The whole terminal blank in its own colours, the pen reset.
+void ClearTerminal() {
+  Curses.pen = Pen{};
+  SetPen(Pen{true});
+  SetLineDrawing(false);
+  Send(Curses.caps.clear);
+  Curses.atRow = Curses.atCol = -1;
+  Curses.cleared = true;
+}
+
+// After a suspension or a resize, nothing of what the terminal shows or is set to is known.
+void ForgetTerminal() {
+  Curses.shownValid = false;
+  Curses.pen = Pen{};
+  Curses.acsActive = true;
+  Curses.atRow = Curses.atCol = -1;
+}
+
 void ShowNotice(int needRows) {
-  erase();
-  const std::string text = SmallTerminalNotice(needRows, LINES, COLS);
+  ClearTerminal();
+  const std::string text = SmallTerminalNotice(needRows, Curses.termRows, Curses.termCols);
   int row = 0;
   size_t start = 0;
-  while (start < text.size() && row < LINES) {
+  while (start < text.size() && row < Curses.termRows) {
     size_t end = text.find('\n', start);
     if (end == std::string::npos) end = text.size();
-    mvaddnstr(row++, 0, text.c_str() + start, static_cast<int>(end - start));
+    Send(Curses.caps.address(row++, 0));
+    Send(text.substr(start, end - start));
     start = end + 1;
   }
+  Curses.atRow = Curses.atCol = -1;
   SetCursor(0);
-  refresh();
+  Flush();
   Curses.notice = true;
   Curses.shownValid = false;
+}
+
+void ReadCapabilities() {
+  Capabilities& c = Curses.caps;
+  c.enter = Capability("smcup");
+  c.leave = Capability("rmcup");
+  c.clear = Capability("clear");
+  c.sgr0 = Capability("sgr0");
+  c.bold = Capability("bold");
+  c.blink = Capability("blink");
+  c.reverse = Capability("rev");
+  c.hide = Capability("civis");
+  c.show = Capability("cnorm");
+  c.showBlock = Capability("cvvis");
+  c.eraseLine = Capability("el");
+  c.acsOn = Capability("smacs");
+  c.acsOff = Capability("rmacs");
+  c.acsEnable = Capability("enacs");
+  c.marginsOff = Capability("rmam");
+  c.marginsOn = Capability("smam");
+  c.carriageReturn = Capability("cr");
+  c.left = Capability("cub1");
+  c.address.Learn(Capability("cup"));
+  c.column.Learn(Capability("hpa"));
+  c.row.Learn(Capability("vpa"));
+  c.right.Learn(Capability("cuf"));
+  c.backColourErase = Flag("bce");
+  c.autoMargins = Flag("am");
+  c.lateWrap = Flag("xenl");
+  // The erase of characters is used where it paints the background (or where it is the
+  // terminal's own); with one number, filled in the same way.
+  c.eraseChars.Learn(Capability("ech"));
+  for (int i = 0; i < 16; ++i) {
+    const std::string af = Capability("setaf"), ab = Capability("setab");
+    c.foreground[i] = af.empty() ? "" : WithoutPadding(tiparm(af.c_str(), i));
+    c.background[i] = ab.empty() ? "" : WithoutPadding(tiparm(ab.c_str(), i));
+  }
+  c.acsMap.fill(0);
+  const std::string acsc = Capability("acsc");
+  for (size_t i = 0; i + 1 < acsc.size(); i += 2) {
+    const auto letter = static_cast<unsigned char>(acsc[i]);
+    if (letter < c.acsMap.size()) c.acsMap[letter] = acsc[i + 1];
+  }
 }
 
 // The texts of the ends and of a continuation. While the window has the size it was asked
@@ -233,7 +660,6 @@ void AskForScreenSize(int& rows, int& cols) {
     if (TtySize(nowRows, nowCols) && (nowRows != rows || nowCols != cols)) {
       rows = nowRows;
       cols = nowCols;
-      resizeterm(rows, cols);
       Curses.sizeTaken = rows == Curses.askedRows && cols == Curses.askedCols;
       return;
     }
@@ -277,41 +703,32 @@ std::string SmallTerminalNotice(int needRows, int rows, int cols) {
 }
 
 bool ScreenOpen(const TerminalInfo& info) {
-  if (Curses.screen != nullptr) return true;
+  if (Curses.open) return true;
   if (!info.present || !info.known) return false;
-  const int fd = dup(TtyFd());
-  if (fd < 0) return false;
-  Curses.file = fdopen(fd, "r+");
-  if (Curses.file == nullptr) {
-    close(fd);
-    return false;
+  // The entry the probe read is still loaded; read again only when it is not.
+  if (cur_term == nullptr) {
+    int error = 0;
+    const char* type = std::getenv("TERM");
+    if (type == nullptr || setupterm(type, TtyFd(), &error) != 0) return false;
   }
   Curses.info = info;
-  // Our handlers first: curses then leaves the signals alone (it would otherwise ignore
-  // SIGTSTP while it draws, and a Ctrl-Z typed then would be lost).
-  TtyInstallSignals();
-  Curses.screen = newterm(std::getenv("TERM"), Curses.file, Curses.file);
-  if (Curses.screen == nullptr) {
-    std::fclose(Curses.file);
-    Curses.file = nullptr;
-    return false;
+  ReadCapabilities();
+  if (Curses.caps.address.cap.empty()) return false;
+  if (Curses.caps.foreground[0].empty() || Curses.caps.background[0].empty()) {
+    Curses.info.palette = Palette::Mono;
   }
-  set_term(Curses.screen);
+  BuildLooks();
+  BuildGlyphs();
+  TtyInstallSignals();
   TtyEnterRaw();
-  nonl();
-  def_prog_mode();
-  // Input is read by the back-end itself; curses must not hold output back when keys wait.
-  typeahead(-1);
-  intrflush(stdscr, FALSE);
-  scrollok(stdscr, FALSE);
-  leaveok(stdscr, FALSE);
-  InitPairs();
-  int rows = 0, cols = 0;
-  if (TtySize(rows, cols) && (rows != LINES || cols != COLS)) resizeterm(rows, cols);
+  Curses.termRows = info.rows;
+  Curses.termCols = info.cols;
+  TtySize(Curses.termRows, Curses.termCols);
 
   // What every end (and a suspension) sends: the mouse off, Alt keys in the terminal's own
-  // way again, the terminal's own cursor shape, plain colours, the cursor shown, the shell's screen
-  // back, the old window size; and what a continuation sends to come back.
+  // way again, the terminal's own cursor shape, plain colours, the cursor shown, the shell's
+  // screen back, the old window size; and what a continuation sends to come back.
+  const Capabilities& caps = Curses.caps;
   Curses.shapeSet = Capability("Ss");
   Curses.shapeReset = Curses.shapeSet.empty() ? "" : Capability("Se");
   if (Curses.shapeReset.empty()) Curses.shapeSet.clear();
@@ -319,14 +736,21 @@ bool ScreenOpen(const TerminalInfo& info) {
   const std::string mouseOff = Curses.info.mouse ? kMouseOff : "";
   const std::string mouseOn = Curses.info.mouse ? kMouseOn : "";
   Curses.leaveFixed = std::string("\x18") + mouseOff + kAltKeysOff + Curses.shapeReset +
-                      Capability("sgr0") + Capability("cnorm") + Capability("rmcup");
-  Curses.enterFixed = Capability("smcup") + mouseOn + kAltKeysOn;
-  AskForScreenSize(rows, cols);
+                      caps.acsOff + caps.sgr0 + caps.show + caps.leave;
+  Curses.enterFixed = caps.enter + mouseOn + kAltKeysOn;
+  AskForScreenSize(Curses.termRows, Curses.termCols);
   SetScreenTexts();
 
-  erase();
-  refresh();
-  WriteAll(TtyFd(), std::string(Curses.info.mouse ? kMouseOn : "") + kAltKeysOn);
+  Curses.open = true;
+  Curses.out.clear();
+  Curses.leftOut = -1;
+  Send(caps.enter);
+  Send(caps.acsEnable);
+  ForgetTerminal();
+  ClearTerminal();
+  Send(mouseOn);
+  Send(kAltKeysOn);
+  Flush();
   Curses.shownValid = false;
   Curses.notice = false;
   Curses.cursorVisibility = -1;
@@ -334,106 +758,106 @@ bool ScreenOpen(const TerminalInfo& info) {
 }
 
 bool ScreenIsOpen() {
-  return Curses.screen != nullptr;
+  return Curses.open;
 }
 
 void ScreenPaint(const ScreenFrame& f) {
-  if (Curses.screen == nullptr) return;
+  if (!Curses.open) return;
   const int rows = f.rows < kMaxRows ? f.rows : kMaxRows;
   // The hardware cursor: hidden by a start line above the end line (or bit 5 of the start).
   const bool hidden = (f.shapeStart & 0x20) != 0 || f.shapeStart > f.shapeEnd || f.cursorCol < 0 ||
                       f.cursorCol >= kCols || f.cursorRow < 0 || f.cursorRow >= rows;
   const bool block = f.shapeEnd - f.shapeStart >= 3;
   // A window one row short of the 25-row screen shows it without a row that carries no text.
-  const bool oneShort = rows == kPcRows && LINES == kPcRows - 1 && COLS >= kCols;
+  const bool oneShort =
+      rows == kPcRows && Curses.termRows == kPcRows - 1 && Curses.termCols >= kCols;
   const int leftOut =
       oneShort ? ViewRowToLeaveOut(f.video, hidden ? -1 : f.cursorRow, Curses.leftOut) : -1;
-  if (COLS < kCols || (LINES < rows && leftOut < 0)) {
+  if (Curses.termCols < kCols || (Curses.termRows < rows && leftOut < 0)) {
     if (!Curses.notice || rows != Curses.drawnRows) ShowNotice(rows);
     Curses.drawnRows = rows;
     Curses.leftOut = -1;
     return;
   }
-  bool changed = false;
   if (Curses.notice || rows != Curses.drawnRows) {
-    erase();
+    if (Curses.notice || !Curses.cleared) ClearTerminal();  // cleared already at the start
     Curses.shownValid = false;
     Curses.notice = false;
-    changed = true;
   }
   if (leftOut != Curses.leftOut) {
     // The rows below the one left out move; the cells that change are drawn anew.
     Curses.shownValid = false;
     Curses.leftOut = leftOut;
-    changed = true;
   }
   Curses.drawnRows = rows;
-  for (int row = 0; row < rows; ++row) {
-    if (row == leftOut) continue;
-    const int at = ViewRowOfScreenRow(row, leftOut);
-    for (int col = 0; col < kCols; ++col) {
-      const uint8_t ch = f.video[row * 160 + col * 2];
-      const uint8_t attr = f.video[row * 160 + col * 2 + 1];
-      const uint16_t cell = static_cast<uint16_t>(ch | attr << 8);
-      uint16_t& shown = Curses.shown[at * kCols + col];
-      if (Curses.shownValid && shown == cell) continue;
-      shown = cell;
-      PutCell(at, col, ch, attr);
-      changed = true;
-    }
-  }
-  Curses.shownValid = true;
 
   // Where the terminal sets cursor shapes, the block and the underline are two shapes of one
   // cursor; elsewhere the large one is the terminal's very visible cursor.
   const bool shapes = !Curses.shapeSet.empty();
   const int visibility = hidden ? 0 : (block && !shapes ? 2 : 1);
   const int shape = hidden || !shapes ? -1 : (block ? kShapeBlock : kShapeUnderline);
-  const int cursorRow = ViewRowOfScreenRow(f.cursorRow, leftOut);
-  if (visibility != Curses.cursorVisibility) changed = true;
-  if (!hidden && (f.cursorCol != Curses.cursorCol || cursorRow != Curses.cursorRow)) {
-    changed = true;
-  }
-  if (changed) {
-    if (!hidden) {
-      move(cursorRow, f.cursorCol);
-      Curses.cursorCol = f.cursorCol;
-      Curses.cursorRow = cursorRow;
+  if (visibility == 0) SetCursor(0);
+
+  std::array<uint16_t, kCols> cells{};
+  std::array<bool, kCols> changed{};
+  for (int row = 0; row < rows; ++row) {
+    if (row == leftOut) continue;
+    const int at = ViewRowOfScreenRow(row, leftOut);
+    bool any = false;
+    for (int col = 0; col < kCols; ++col) {
+      const uint8_t ch = f.video[row * 160 + col * 2];
+      const uint8_t attr = f.video[row * 160 + col * 2 + 1];
+      const uint16_t cell = static_cast<uint16_t>(ch | attr << 8);
+      uint16_t& shown = Curses.shown[at * kCols + col];
+      cells[col] = cell;
+      // After a clear, a plain blank is there already.
+      changed[col] = Curses.shownValid
+                         ? shown != cell
+                         : !Curses.cleared || !GlyphOf(cell).blank || !Curses.plain[attr];
+      any = any || changed[col];
+      shown = cell;
     }
-    wnoutrefresh(stdscr);
+    if (any) DrawRow(at, cells.data(), changed.data());
+  }
+  Curses.shownValid = true;
+  Curses.cleared = false;
+
+  if (!hidden) {
+    const int cursorRow = ViewRowOfScreenRow(f.cursorRow, leftOut);
+    MoveTo(cursorRow, f.cursorCol);
+    Curses.cursorCol = f.cursorCol;
+    Curses.cursorRow = cursorRow;
     SetCursor(visibility);
-    doupdate();
   }
   if (shape >= 0 && shape != Curses.shapeShown) {
-    WriteAll(TtyFd(), tiparm(Curses.shapeSet.c_str(), shape));
+    Send(tiparm(Curses.shapeSet.c_str(), shape));
     Curses.shapeShown = shape;
   }
+  Flush();
 }
 
 int ScreenRowOfTerminalRow(int row) {
-  return Curses.screen == nullptr ? row : ScreenRowOfViewRow(row, Curses.leftOut);
+  return Curses.open ? ScreenRowOfViewRow(row, Curses.leftOut) : row;
 }
 
 void ScreenInvalidate() {
-  if (Curses.screen == nullptr) return;
-  erase();
+  if (!Curses.open) return;
+  ClearTerminal();
   Curses.shownValid = false;
 }
 
 void ScreenResized() {
-  if (Curses.screen == nullptr) return;
-  int rows = 0, cols = 0;
-  if (TtySize(rows, cols)) resizeterm(rows, cols);
-  erase();
-  clearok(curscr, TRUE);
-  Curses.shownValid = false;
+  if (!Curses.open) return;
+  TtySize(Curses.termRows, Curses.termCols);
+  ForgetTerminal();
+  ClearTerminal();
   Curses.notice = false;
   Curses.drawnRows = 0;
   Curses.leftOut = -1;
   // The size asked for came late, or the user chose another: the old one is given back only
   // while the window keeps the size asked for.
   if (!Curses.sizeAsk.empty()) {
-    const bool taken = rows == Curses.askedRows && cols == Curses.askedCols;
+    const bool taken = Curses.termRows == Curses.askedRows && Curses.termCols == Curses.askedCols;
     if (taken != Curses.sizeTaken) {
       Curses.sizeTaken = taken;
       SetScreenTexts();
@@ -442,39 +866,41 @@ void ScreenResized() {
 }
 
 void ScreenContinued() {
-  if (Curses.screen == nullptr) return;
-  clearok(curscr, TRUE);
-  Curses.shownValid = false;
-  // The continuation showed the cursor again behind curses' back.
-  const int visibility = Curses.cursorVisibility;
+  if (!Curses.open) return;
+  ForgetTerminal();
+  ClearTerminal();
+  // The continuation showed the cursor again behind our back.
   Curses.cursorVisibility = -1;
-  curs_set(visibility == 1 ? 2 : 1);
-  if (visibility >= 0) SetCursor(visibility);
   Curses.drawnRows = 0;
   Curses.shapeShown = -1;  // the terminal's own cursor came back with the shell
 }
 
 void ScreenBell() {
-  if (Curses.screen != nullptr) beep();
+  if (!Curses.open) return;
+  const std::string ring = Capability("bel");
+  WriteAll(TtyFd(), ring.empty() ? "\a" : ring);
 }
 
 void ScreenStopMouse() {
-  if (Curses.screen == nullptr || !Curses.info.mouse) return;
+  if (!Curses.open || !Curses.info.mouse) return;
   WriteAll(TtyFd(), kMouseOff);
   Curses.info.mouse = false;
 }
 
 void ScreenClose() {
-  if (Curses.screen == nullptr) return;
+  if (!Curses.open) return;
   ScreenStopMouse();
-  WriteAll(TtyFd(), kAltKeysOff + Curses.shapeReset);
   TtySetScreenTexts("", "");
-  endwin();
-  if (Curses.sizeTaken) WriteAll(TtyFd(), Curses.sizeBack);
-  delscreen(Curses.screen);
-  Curses.screen = nullptr;
-  std::fclose(Curses.file);
-  Curses.file = nullptr;
+  const Capabilities& caps = Curses.caps;
+  SetLineDrawing(false);
+  Send(kAltKeysOff);
+  Send(Curses.shapeReset);
+  Send(caps.sgr0);
+  Send(caps.show);
+  Send(caps.leave);
+  if (Curses.sizeTaken) Send(Curses.sizeBack);
+  Flush();
+  Curses.open = false;
   Curses.leftOut = -1;
   Curses.sizeAsk.clear();
   Curses.sizeTaken = false;

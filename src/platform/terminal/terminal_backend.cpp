@@ -41,10 +41,13 @@ namespace pc::terminal {
 namespace {
 
 // How long a key test sleeps on input when no key waits: a few milliseconds, longer while
-// the tests keep finding nothing (a reader waiting for the next event), so an idle program
-// wakes rarely. Input ends the sleep at once however long it is.
+// the tests keep finding nothing, and once they have found nothing for kKeyTestLongestMs
+// (a reader waiting for its next event, not a drain of typed-ahead keys) until input comes,
+// so an idle program does not wake at all. Input, a key read, a delay, a tone or a look at the
+// clock starts the short tests again; what is timed (a held button's repeat, a tone, the echo
+// of a prompt) runs in delays.
 constexpr int kKeyTestMs = 10;
-constexpr int kKeyTestIdleMs = 50;
+constexpr int kKeyTestLongestMs = 40;
 // Quiet time that ends the draining of input at the end of a run.
 constexpr int kDrainQuietMs = 15;
 constexpr int kDrainMaxMs = 200;
@@ -212,10 +215,15 @@ bool TerminalBackend::KeyWaiting() {
   Present();
   if (!keys_.empty()) return true;
   if (!OpenInput()) NoTerminal();
-  const long before = inputCount_;
+  if (inputCount_ != inputSeen_) keyTestMs_ = kKeyTestMs;  // input came since the last test
   Pump(keyTestMs_);
   if (inputLost_ && keys_.empty()) NoTerminal();
-  keyTestMs_ = inputCount_ != before ? kKeyTestMs : std::min(keyTestMs_ * 2, kKeyTestIdleMs);
+  if (!keys_.empty() || inputCount_ != inputSeen_) {
+    keyTestMs_ = kKeyTestMs;
+  } else if (keyTestMs_ >= 0) {
+    keyTestMs_ = keyTestMs_ * 2 > kKeyTestLongestMs ? -1 : keyTestMs_ * 2;
+  }
+  inputSeen_ = inputCount_;
   return !keys_.empty();
 }
 
@@ -258,6 +266,7 @@ void TerminalBackend::SetMouse(int x, int y) {
 }
 
 void TerminalBackend::Tone(int hz) {
+  keyTestMs_ = kKeyTestMs;
   // No speaker: a signal's first tone rings the terminal's bell.
   if (hz > 0 && !toneOn_ && MsSince(lastBell_) >= kBellGapMs) {
     Bell();
@@ -291,6 +300,7 @@ void TerminalBackend::Delay(int ms) {
 }
 
 uint32_t TerminalBackend::Ticks() {
+  keyTestMs_ = kKeyTestMs;  // a reader that looks at the clock waits for a time
   return static_cast<uint32_t>(MsSince(start_));
 }
 

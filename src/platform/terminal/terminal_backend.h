@@ -68,7 +68,8 @@ class TerminalBackend final : public Backend {
   Clock::time_point escapeDeadline_{};
   Clock::time_point lastPump_{};
   long inputCount_ = 0;  // reads that brought input
-  int keyTestMs_ = 10;
+  long inputSeen_ = 0;   // inputCount_ at the end of the last key test
+  int keyTestMs_ = 10;   // the next key test's sleep; -1: until input comes
   std::deque<uint16_t> keys_;
   MouseDriver mouse_;
   Clock::time_point start_;

@@ -1,7 +1,5 @@
 // What the controlling terminal can do, asked of the terminal database before the full
 // screen opens, so the program's start mode and row count are known from its first step.
-#define NCURSES_WIDECHAR 1
-#include <curses.h>
 #include <langinfo.h>
 #include <term.h>
 
@@ -21,7 +19,7 @@ TerminalInfo ProbeTerminal() {
   TtySize(info.rows, info.cols);
   const char* type = std::getenv("TERM");
   int error = 0;
-  if (type == nullptr || *type == '\0' || setupterm(type, TtyFd(), &error) != OK) return info;
+  if (type == nullptr || *type == '\0' || setupterm(type, TtyFd(), &error) != 0) return info;
   // Without cursor addressing (a dumb terminal, an editor's shell buffer) there is no full
   // screen; the program still runs, and its screen is printed at the end.
   const char* address = tigetstr("cup");
@@ -30,7 +28,7 @@ TerminalInfo ProbeTerminal() {
   const int pairs = tigetnum("pairs");
   const char* mouse = tigetstr("kmous");
   info.mouse = mouse != nullptr && mouse != reinterpret_cast<char*>(-1) && *mouse != '\0';
-  del_curterm(cur_term);
+  // The entry stays loaded for the full screen.
   const char* noColour = std::getenv("NO_COLOR");
   if (noColour != nullptr && *noColour != '\0') {
     info.palette = Palette::Mono;
