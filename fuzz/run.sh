@@ -2,7 +2,7 @@
 # Builds the fuzz targets with clang and runs them.
 #   fuzz/run.sh test BUILD RUNS JOBS     every seed of fuzz/corpus/TARGET once, then RUNS new
 #                                         inputs from a fixed seed (the step of make test)
-#   fuzz/run.sh time BUILD SECONDS JOBS  each target for SECONDS, its finds kept in
+#   fuzz/run.sh time BUILD SECONDS JOBS  each target for SECONDS, the inputs it finds kept in
 #                                         BUILD/corpus/TARGET (make fuzz)
 # A target that crashes, leaks or breaks one of its rules fails the run; the input that did it
 # is left as BUILD/artifacts/TARGET-crash-... and its log in BUILD/logs/TARGET.log.
@@ -42,6 +42,11 @@ run_target() {
   seeds=$corpora/$name
   set -- -artifact_prefix="$build/artifacts/$name-" -timeout=10 -print_final_stats=1
   if [ -f "fuzz/dict/$name.dict" ]; then set -- "$@" -dict="fuzz/dict/$name.dict"; fi
+  # The targets' scratch files, kept out of the system's temporary folder.
+  TMPDIR=$build/tmp/$name
+  export TMPDIR
+  rm -rf "$TMPDIR"
+  mkdir -p "$TMPDIR"
   count=0
   seedarg=
   if [ -d "$seeds" ]; then

@@ -2,7 +2,9 @@
 // The tests start programs with environments of their own (a pseudo-terminal's few variables,
 // env -i for tmux, another user through runuser), so options given in the environment would
 // not reach every process; these defaults do, and the test run fails when the report folder
-// holds anything afterwards. Options in the environment still come after them and win.
+// holds anything afterwards. Options in the environment still come after them and win. Both
+// sanitizers write to one name (report.PID): with clang they share one runtime, and the one
+// started last would set the name for both.
 #ifndef SANITIZER_REPORT_DIR
 #error "SANITIZER_REPORT_DIR names the folder the test run checks for reports"
 #endif
@@ -10,11 +12,11 @@
 extern "C" {
 
 const char* __asan_default_options() {
-  return "log_path=" SANITIZER_REPORT_DIR "/asan:detect_leaks=1:abort_on_error=0";
+  return "log_path=" SANITIZER_REPORT_DIR "/report:detect_leaks=1:abort_on_error=0";
 }
 
 const char* __ubsan_default_options() {
-  return "log_path=" SANITIZER_REPORT_DIR "/ubsan:print_stacktrace=1:halt_on_error=1";
+  return "log_path=" SANITIZER_REPORT_DIR "/report:print_stacktrace=1:halt_on_error=1";
 }
 
 // The terminal library keeps its screens and capability strings for the life of the process
