@@ -3,7 +3,7 @@ BUILD ?= build
 ASAN_BUILD ?= build/asan
 FUZZ_BUILD ?= build/fuzz
 # make test: new inputs each fuzz target runs after its seeds; make fuzz: seconds per target.
-FUZZ_RUNS ?= 2000
+FUZZ_RUNS ?= 10000
 SECONDS ?= 60
 JOBS ?= $(shell nproc)
 PACKAGES = cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev \

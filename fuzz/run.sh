@@ -13,21 +13,29 @@ amount=$3
 jobs=$4
 corpora=fuzz/corpus
 
-cxx=$(command -v clang++ || true)
-if [ -z "$cxx" ]; then
-  echo "== Fuzzing skipped: no clang++ (the fuzz targets need clang and its libFuzzer runtime)"
-  [ "$mode" = test ] && exit 0
+# Without clang the test run goes on without this step; make fuzz cannot.
+unable() {
+  if [ "$mode" = test ]; then
+    echo "== Fuzzing skipped: $1"
+    exit 0
+  fi
+  echo "== Cannot fuzz: $1"
   exit 1
-fi
-probe=$(mktemp -d)
-trap 'rm -rf "$probe"' EXIT
+}
+cxx=$(command -v clang++ || true)
+[ -n "$cxx" ] || unable "no clang++ (the fuzz targets need clang and its libFuzzer runtime)"
+# The targets' scratch files: in a folder of their own, removed at the end. Its name is in
+# capitals, as the programs spell a DOS name: a path found as it is needs no search of a
+# large temporary folder for a name in another case.
+scratch=${TMPDIR:-/tmp}/FUZZ$$
+mkdir -p "$scratch"
+trap 'rm -rf "$scratch"' EXIT
+probe=$scratch/PROBE
+mkdir -p "$probe"
 printf 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long) { return 0; }\n' \
   >"$probe/probe.cpp"
-if ! "$cxx" -fsanitize=fuzzer "$probe/probe.cpp" -o "$probe/probe" 2>/dev/null; then
-  echo "== Fuzzing skipped: $cxx has no libFuzzer runtime (Debian: libclang-rt-dev)"
-  [ "$mode" = test ] && exit 0
-  exit 1
-fi
+"$cxx" -fsanitize=fuzzer "$probe/probe.cpp" -o "$probe/probe" 2>/dev/null ||
+  unable "$cxx has no libFuzzer runtime (Debian: libclang-rt-dev)"
 
 cmake -S fuzz -B "$build" -DCMAKE_CXX_COMPILER="$cxx" >/dev/null
 cmake --build "$build" -j "$jobs"
@@ -42,10 +50,8 @@ run_target() {
   seeds=$corpora/$name
   set -- -artifact_prefix="$build/artifacts/$name-" -timeout=10 -print_final_stats=1
   if [ -f "fuzz/dict/$name.dict" ]; then set -- "$@" -dict="fuzz/dict/$name.dict"; fi
-  # The targets' scratch files, kept out of the system's temporary folder.
-  TMPDIR=$build/tmp/$name
+  TMPDIR=$scratch/$(echo "$name" | tr a-z A-Z)
   export TMPDIR
-  rm -rf "$TMPDIR"
   mkdir -p "$TMPDIR"
   count=0
   seedarg=
