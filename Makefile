@@ -1,15 +1,20 @@
-# Thin wrapper around CMake: make, make run, make test, make bench, make install.
+# Thin wrapper around CMake: make, make run, make test, make fuzz, make bench, make install.
 BUILD ?= build
 ASAN_BUILD ?= build/asan
+FUZZ_BUILD ?= build/fuzz
+# make test: new inputs each fuzz target runs after its seeds; make fuzz: seconds per target.
+FUZZ_RUNS ?= 10000
+SECONDS ?= 60
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 PACKAGES = cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
-           libncurses-dev libvterm-dev tmux valgrind hyperfine man-db groff-base
+           libncurses-dev libvterm-dev tmux valgrind hyperfine man-db groff-base \
+           clang libclang-rt-dev
 
 # The inner builds say which directory they are in only when something fails.
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all run install test bench deps clean screenshots
+.PHONY: all run install test fuzz bench deps clean screenshots
 
 all: deps
 	cmake -S . -B $(BUILD) >/dev/null
@@ -38,11 +43,16 @@ install: deps
 	cmake --build $(BUILD) -j $(JOBS) --target programs
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
 
+# The whole suite, then the whole suite again on sanitized binaries (their reports and those
+# of every program they start collected), then every fuzz target on its seeds and new inputs.
 test: all
-	cmake -S . -B $(ASAN_BUILD) -DSANITIZE=ON >/dev/null
-	cmake --build $(ASAN_BUILD) -j $(JOBS) --target unit_tests mvxmake
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
-	ASAN_OPTIONS=detect_leaks=0 $(ASAN_BUILD)/bin/unit_tests --gtest_brief=1
+	@./tests/sanitized.sh $(ASAN_BUILD) $(JOBS)
+	@./fuzz/run.sh test $(FUZZ_BUILD) $(FUZZ_RUNS) $(JOBS)
+
+# Each fuzz target for SECONDS seconds (make fuzz SECONDS=300), as many at once as JOBS.
+fuzz: deps
+	@./fuzz/run.sh time $(FUZZ_BUILD) $(SECONDS) $(JOBS)
 
 bench: all
 	cmake --build $(BUILD) -j $(JOBS) --target benchmarks 2>/dev/null || true

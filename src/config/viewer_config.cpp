@@ -89,7 +89,7 @@ void SetEpsonDefaults() {
   for (uint8_t& length : c.PESSufLn) length = 1;
   for (unsigned char command : std::string("!-/3ACIJNQRSUWfjmx")) c.PESSufLn[command] = 2;
   for (unsigned char command : std::string("?KLYZ^e~")) c.PESSufLn[command] = 3;
-  c.PESSufLn['*'] = 4;
+  c.PESSufLn[static_cast<unsigned char>('*')] = 4;
   for (unsigned char command : std::string("BDa")) c.PESSufLn[command] = 0;
 }
 

@@ -13,9 +13,10 @@ namespace {
 constexpr int kLayoutRows = 25;
 constexpr int kScreenColumns = 80;
 constexpr int kLabelCapacity = 80;
-constexpr char kMarker = 16;     // the arrow before the highlighted pick
-constexpr char kTopRule = 223;   // frame style 5: upper half blocks over the headings
-constexpr char kHeadRule = 196;  // frame style 5: a line under the headings
+constexpr char kMarker = 16;  // the arrow before the highlighted pick
+// Frame style 5: upper half blocks over the headings, and a line under them.
+constexpr char kTopRule = static_cast<char>(223);
+constexpr char kHeadRule = static_cast<char>(196);
 const std::string kLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
 
 bool HasShadow(int style) {
