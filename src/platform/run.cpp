@@ -13,8 +13,13 @@
 namespace pc {
 
 // Constant-initialised: the 32 KiB of video memory start as zeros in the program image
-// instead of being cleared by code before main.
+// instead of being cleared by code before main. clang 14 cannot evaluate libstdc++ 12's string
+// constructor at compile time, so only g++ is held to it (the sanitized builds use clang).
+#if defined(__clang__)
+PlatformState Platform;
+#else
 constinit PlatformState Platform;
+#endif
 
 namespace {
 
