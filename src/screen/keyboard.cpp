@@ -61,7 +61,13 @@ uint8_t KbdReadEvent() {
   uint8_t code = 0;
   for (;;) {
     code = Kbd.MousePresent ? MouseEvent() : 0;
-    if (code != 0 || pc::KeyWaiting()) break;
+    if (code != 0) break;
+    if (pc::KeyWaiting()) {
+      // The input that brought the key may have moved the mouse or pressed a button before
+      // it (a tap and the keys typed behind it arrive together): that event comes first.
+      if (Kbd.MousePresent) code = MouseEvent();
+      break;
+    }
   }
   if (code != 0) {
     // A mouse event wins over a waiting key, which stays for the next call. The pause makes a

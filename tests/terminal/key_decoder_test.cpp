@@ -272,6 +272,21 @@ TEST(MouseDriver, ATapInOneReadIsAClickWhereItWasTapped) {
   EXPECT_EQ(col, 60);
 }
 
+// A tap the program has not read yet when it parks the pointer again (keys were read first,
+// or a flush went by): the tap is still a click, at the parked place, not a move away from it.
+TEST(MouseDriver, AnUnreadTapStaysAClickWhenThePointerIsParked) {
+  pc::terminal::MouseDriver d;
+  d.Apply(At(MouseReport::None, false, true, 40, 12));
+  d.SetPos(319, 103);
+  d.Apply(At(MouseReport::Left, false, false, 40, 16));
+  d.Apply(At(MouseReport::Left, true, false, 40, 16));
+  d.SetPos(319, 103);
+  const DriverRead tap = ReadDriver(d);
+  EXPECT_EQ(tap.buttons, 1);
+  EXPECT_EQ(tap.x, 319);
+  EXPECT_EQ(tap.y, 103);
+}
+
 TEST(MouseDriver, ADragAfterThePressStillMovesThePointer) {
   pc::terminal::MouseDriver d;
   d.Apply(At(MouseReport::None, false, true, 40, 12));

@@ -171,6 +171,57 @@ TEST(KivtunerKeysPty, TapsChooseThePickAndTheFieldUnderThePointer) {
             "AB");
 }
 
+// The terminal sends a tap and the keys typed right behind it in one read (tmux does, and a
+// quick hand): the program takes them in the order they came. Were the keys read first, the
+// text and F10 would go to the first field, and the menu would then take the tap as a click
+// on the pick under it (here CFG Directory or Default Copy Settings) or as a move.
+TEST(KivtunerKeysPty, ATapAndTheKeysBehindItInOneReadComeInTheirOrder) {
+  if (!Built()) GTEST_SKIP() << "kivtuner and its help library have not been built";
+  const struct Case {
+    const char* field;
+    std::string typed;
+    std::string initFind;  // as saved; empty when nothing changed and nothing is asked
+  } cases[] = {
+      {"Initial Find Text", "", ""},
+      {"Force Lines", "", ""},
+      {"Initial Find Text", "ab",
+       "\x02"
+       "AB"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.field) + " + \"" + c.typed + "\"");
+    Install install;
+    PtyScreen pty;
+    install.Start(pty);
+    ASSERT_TRUE(pty.WaitForText("Leave KivTuner")) << pty.Text();
+    const int home = MarkerRow(pty);
+    ASSERT_GE(home, 0) << pty.Text();
+    pty.Send(std::string(kDown) + kDown);
+    ASSERT_TRUE(pty.WaitFor([&] { return MarkerRow(pty) == home + 3; })) << pty.Text();
+    const int startUpRow = MarkerRow(pty);
+    pty.Send("\r");
+    ASSERT_TRUE(pty.WaitFor([&] { return ShowsStartUpSettings(pty); })) << pty.Text();
+
+    const Spot label = Where(pty, c.field);
+    ASSERT_GE(label.row, 0);
+    pty.Send(Tap({label.row, label.col + static_cast<int>(std::string(c.field).size()) + 1}) +
+             c.typed + "\x1b[21~");  // F10 as xterm and tmux send it
+    ASSERT_TRUE(pty.WaitForText("Leave KivTuner")) << pty.Text();
+    pty.Pump(400);
+    EXPECT_EQ(MarkerRow(pty), startUpRow) << pty.Text();
+    pty.Send(kEsc);
+    if (!c.initFind.empty()) {
+      ASSERT_TRUE(pty.WaitForText("DO YOU WANT TO SAVE THIS CONFIGURATION?")) << pty.Text();
+      pty.Send("y");
+    }
+    EXPECT_EQ(ExitCode(pty.WaitExit()), 0) << pty.Text();
+    const std::string saved = install.Saved();
+    ASSERT_EQ(saved.size(), 1693u);
+    const std::string initFind = c.initFind.empty() ? std::string(1, '\0') : c.initFind;
+    EXPECT_EQ(saved.substr(kInitFindOffset, initFind.size()), initFind);
+  }
+}
+
 TEST(KivtunerKeysPty, ATapOnLeaveKivTunerLeavesAtOnceWhenNothingChanged) {
   if (!Built()) GTEST_SKIP() << "kivtuner and its help library have not been built";
   Install install;

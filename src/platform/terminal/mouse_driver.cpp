@@ -44,6 +44,9 @@ void MouseDriver::SetPos(int newX, int newY) {
   MoveTo(newX, newY);
   readX_ = x;
   readY_ = y;
+  // Placing the pointer drops the movement not yet read; a press not yet read is then a
+  // click where the pointer now is.
+  if (unread_ != 0) pressX_ = x, pressY_ = y;
 }
 
 void MouseDriver::Read(int& readButtons, int& readX, int& readY) {
