@@ -6,8 +6,7 @@
 #   row <TAB> figure <TAB> now <TAB> peer or floor <TAB> goal <TAB> ok|miss|-
 # (anything else it prints goes to the terminal as it is). The run fails when a goal is missed.
 #   bench/terminal.sh  KIVTUNER against dialog: start, first frame, Down move, typed character,
-#                      wake-ups while idle (terminal_bench.cpp, one function a figure)
-#   bench/kivtuner.sh  KIVTUNER's start-up instructions and where they go
+#                      wake-ups while idle, instructions and dynamic loading (terminal_bench.cpp)
 #   bench/peekmvx.sh   PEEKMVX, last of 1,000,000 screens against a one-screen library
 #   bench/radixer.sh   RADIXER against a static C program doing the same conversion
 set -u
@@ -27,7 +26,7 @@ fi
 rows=$(mktemp)
 trap 'rm -f "$rows"' EXIT
 status=0
-for script in terminal.sh kivtuner.sh peekmvx.sh radixer.sh view.sh; do
+for script in terminal.sh peekmvx.sh radixer.sh view.sh; do
   # Rows are kept for the table; whatever else a script says goes on to the terminal.
   if ! "$here/$script" "$build" | tee -a "$rows" | grep -v '^row	'; then :; fi
   [ "${PIPESTATUS[0]}" = 0 ] || { echo "bench: $script failed" >&2; status=1; }

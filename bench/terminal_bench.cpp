@@ -240,8 +240,8 @@ int main() {
   Row("wake-ups in 2 s of waiting for a key", static_cast<double>(kiv.wakeups),
       static_cast<double>(dlg.wakeups), "", 0, "none");
   if (kiv.instructions > 0) {
-    Row("instructions, start to main menu to end (M)", kiv.instructions / 1e6,
-        dlg.instructions / 1e6, "M", 1e9, "-");
+    Row("KIVTUNER start-up instructions: start, main menu, end (M)", kiv.instructions / 1e6,
+        dlg.instructions / 1e6, "M", 5, "<= 5 M");
     Row("of them in the dynamic loader (M)", kiv.loader / 1e6, dlg.loader / 1e6, "M", 1e9, "-");
   }
   Row("key probe fixture: full repaint, every cell and colour", Median(fullBytes), none, "bytes",
