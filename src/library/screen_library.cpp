@@ -17,8 +17,14 @@ ScreenLibraryState ScreenLibrary;
 namespace {
 
 // Index records are searched in blocks, so that a large index costs few reads and a buffer
-// of one block.
-constexpr size_t kIndexBlockRecords = 4096;
+// of one block (256 KiB).
+constexpr size_t kIndexBlockRecords = 16384;
+
+uint64_t Load64(const uint8_t* bytes) {
+  uint64_t word;
+  std::memcpy(&word, bytes, sizeof word);
+  return word;
+}
 
 void OpenNotice(const std::string& name) {
   ErrorNotice(CanNotText("o", name), LastErrorText());
@@ -125,6 +131,22 @@ bool FindScreen(const std::string& code) {
   // A stored code equals the wanted one when its length and the characters behind its length
   // byte do; the filler after them does not count, and a length above 8 counts as 8.
   const size_t size = wanted.size();
+  // Each record is filtered with one load of eight bytes: for a code of 8 characters its
+  // characters (the length byte, 8 or above, is checked on a match), for a shorter one its
+  // length byte and characters together, the bytes behind them masked off.
+  uint8_t pattern[9] = {};
+  pattern[0] = static_cast<uint8_t>(size);
+  std::memcpy(pattern + 1, wanted.data(), size);
+  uint8_t maskBytes[8] = {};
+  std::memset(maskBytes, 0xFF, std::min<size_t>(size + 1, sizeof maskBytes));
+  const bool full = size == static_cast<size_t>(kScreenCodeMax);
+  const size_t from = full ? 1 : 0;
+  const uint64_t wantWord = Load64(pattern + from);
+  const uint64_t mask = full ? ~uint64_t{0} : Load64(maskBytes);
+  auto differs = [&](const uint8_t* record) { return (Load64(record + from) & mask) ^ wantWord; };
+  auto same = [&](const uint8_t* record) {
+    return differs(record) == 0 && (!full || record[0] >= kScreenCodeMax);
+  };
 
   int result = pc::DosSeek(lib.ScanHandle, 0);
   if (result != pc::kDosOk) pc::IoFail(result);
@@ -133,16 +155,23 @@ bool FindScreen(const std::string& code) {
   while (entry < lib.IndexCount) {
     const size_t want = std::min(kIndexBlockRecords, lib.IndexCount - entry);
     size_t got = 0;
-    result = pc::DosRead(lib.ScanHandle, block.data(), want * kIndexRecordSize, got);
+    result = pc::DosRead(lib.ScanHandle, block.get(), want * kIndexRecordSize, got);
     if (result != pc::kDosOk) pc::IoFail(result);
     const size_t records = got / kIndexRecordSize;
-    for (size_t i = 0; i < records; ++i) {
-      const uint8_t* record = block.data() + i * kIndexRecordSize;
-      const size_t stored = std::min<size_t>(record[0], kScreenCodeMax);
-      if (stored != size || std::memcmp(record + 1, wanted.data(), size) != 0) continue;
-      lib.Current = static_cast<int>(entry + i);
-      lib.Entry = DecodeIndexRecord(record);
-      return true;
+    for (size_t i = 0; i < records; i += 4) {
+      const uint8_t* group = block.data() + i * kIndexRecordSize;
+      // Four records at a time, one branch for the four but at the end of the index.
+      if (i + 4 <= records && differs(group) != 0 && differs(group + 16) != 0 &&
+          differs(group + 32) != 0 && differs(group + 48) != 0) {
+        continue;
+      }
+      for (size_t k = i; k < i + 4 && k < records; ++k) {
+        const uint8_t* record = block.data() + k * kIndexRecordSize;
+        if (!same(record)) continue;
+        lib.Current = static_cast<int>(entry + k);
+        lib.Entry = DecodeIndexRecord(record);
+        return true;
+      }
     }
     // A file cut short since it was opened ends the list where it ends.
     if (records < want) return false;
