@@ -155,7 +155,7 @@ bool FindScreen(const std::string& code) {
   while (entry < lib.IndexCount) {
     const size_t want = std::min(kIndexBlockRecords, lib.IndexCount - entry);
     size_t got = 0;
-    result = pc::DosRead(lib.ScanHandle, block.get(), want * kIndexRecordSize, got);
+    result = pc::DosRead(lib.ScanHandle, block.data(), want * kIndexRecordSize, got);
     if (result != pc::kDosOk) pc::IoFail(result);
     const size_t records = got / kIndexRecordSize;
     for (size_t i = 0; i < records; i += 4) {
