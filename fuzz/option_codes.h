@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "../tests/unit/support/run_body.h"
+#include "../tests/unit/config/config_run.h"
 #include "config/config_file.h"
 #include "config/option_codes.h"
 #include "config/viewer_config.h"
@@ -31,15 +31,7 @@ namespace option_codes {
 constexpr size_t kTextCapacity = 100;
 constexpr size_t kValueCapacity = 80;
 
-inline headless::RunResult RunBody(std::function<void()> body, headless::Options options = {}) {
-  ResetBoxes();
-  ResetPrompts();
-  ResetErrors();
-  ResetDebugTrace();
-  ResetForms();
-  ResetConfig();
-  return frame_test::RunStarted(std::move(body), std::move(options));
-}
+using config_test::RunConfig;
 
 struct Call {
   std::string text, allowed, defaultValue;
@@ -50,7 +42,7 @@ struct Call {
 inline std::string CheckOptionValue(const Call& call) {
   std::string result;
   bool returned = false, ended = true;
-  const headless::RunResult run = RunBody([&] {
+  const headless::RunResult run = RunConfig([&] {
     returned = OptionValue(call.text, call.letter, call.upperCase, call.isSwitch, call.allowed,
                            call.defaultValue, result);
     ended = false;
@@ -90,7 +82,7 @@ inline Outcome RunOnDefaults(std::function<void()> apply, std::vector<std::strin
   Outcome outcome;
   headless::Options options;
   options.params = std::move(params);
-  const headless::RunResult run = RunBody(
+  const headless::RunResult run = RunConfig(
       [&] {
         SetConfigDefaults();
         apply();
