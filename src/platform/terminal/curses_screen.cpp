@@ -784,11 +784,9 @@ void ScreenPaint(const ScreenFrame& f) {
     Curses.shownValid = false;
     Curses.notice = false;
   }
-  if (leftOut != Curses.leftOut) {
-    // The rows below the one left out move; the cells that change are drawn anew.
-    Curses.shownValid = false;
-    Curses.leftOut = leftOut;
-  }
+  // What the terminal shows is kept by its own rows, so when another row is left out the rows
+  // between the two move up or down by one and only the cells that differ are written.
+  Curses.leftOut = leftOut;
   Curses.drawnRows = rows;
 
   // Where the terminal sets cursor shapes, the block and the underline are two shapes of one
