@@ -18,13 +18,13 @@
 #include "../tests/unit/support/run_body.h"
 #include "config/config_file.h"
 #include "config/viewer_config.h"
-#include "forms/form.h"
-#include "runtime/debug_trace.h"
-#include "runtime/errors.h"
-#include "platform/headless/headless.h"
-#include "platform/platform.h"
 #include "dialogs/message_box.h"
 #include "dialogs/prompts.h"
+#include "forms/form.h"
+#include "platform/headless/headless.h"
+#include "platform/platform.h"
+#include "runtime/debug_trace.h"
+#include "runtime/errors.h"
 
 namespace config_load {
 

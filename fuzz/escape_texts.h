@@ -12,11 +12,11 @@
 #include "config/config_file.h"
 #include "config/escape_defs.h"
 #include "config/viewer_config.h"
-#include "forms/form.h"
-#include "runtime/errors.h"
-#include "platform/headless/headless.h"
 #include "dialogs/message_box.h"
 #include "dialogs/prompts.h"
+#include "forms/form.h"
+#include "platform/headless/headless.h"
+#include "runtime/errors.h"
 
 namespace escape_texts {
 

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "../tests/unit/support/run_body.h"
-#include "forms/form.h"
-#include "platform/headless/headless.h"
 #include "dialogs/message_box.h"
 #include "dialogs/prompts.h"
+#include "forms/form.h"
+#include "platform/headless/headless.h"
 
 namespace form_keys {
 

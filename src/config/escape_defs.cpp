@@ -7,11 +7,11 @@
 
 #include "config/number_text.h"
 #include "config/viewer_config.h"
+#include "dialogs/prompts.h"
 #include "runtime/errors.h"
 #include "runtime/startup.h"
 #include "text/strings.h"
 #include "text/text_file.h"
-#include "dialogs/prompts.h"
 
 EscapeDefTexts EscapeDefText;
 

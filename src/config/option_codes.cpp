@@ -7,14 +7,14 @@
 
 #include "config/number_text.h"
 #include "config/viewer_config.h"
+#include "dialogs/prompts.h"
 #include "forms/color_codes.h"
 #include "forms/form.h"
+#include "platform/platform.h"
 #include "runtime/console.h"
 #include "runtime/options.h"
 #include "runtime/startup.h"
 #include "text/strings.h"
-#include "platform/platform.h"
-#include "dialogs/prompts.h"
 
 const OptionCode OptionCodeTable[kOptionCodes] = {
     {"PRTR", OptionKind::UpperText, 1},    {"PRTR?", OptionKind::YesNo, 1},

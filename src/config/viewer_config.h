@@ -8,8 +8,8 @@
 #include <type_traits>
 #include <vector>
 
-#include "text/strings.h"
 #include "dialogs/prompts.h"
+#include "text/strings.h"
 
 // Four colour numbers: monochrome foreground and background, colour foreground and
 // background. The colour table of the dialogs keeps its entries in the very same layout, so a

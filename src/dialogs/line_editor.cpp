@@ -2,11 +2,11 @@
 // writes a label on the console and places the field after it.
 #include "dialogs/line_editor.h"
 
-#include "runtime/console.h"
-#include "text/strings.h"
 #include "platform/platform.h"
+#include "runtime/console.h"
 #include "screen/keyboard.h"
 #include "screen/screen.h"
+#include "text/strings.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include <algorithm>
 #include <initializer_list>
 
-#include "text/strings.h"
 #include "platform/platform.h"
 #include "screen/keyboard.h"
 #include "screen/screen.h"
 #include "screen/window_kit.h"
+#include "text/strings.h"
 
 BoxState Boxes;
 

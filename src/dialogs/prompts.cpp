@@ -2,16 +2,16 @@
 // message) and the colour table they and the rest of the programs take their colours from.
 #include "dialogs/prompts.h"
 
+#include "dialogs/message_box.h"
+#include "platform/platform.h"
 #include "runtime/console.h"
 #include "runtime/debug_trace.h"
 #include "runtime/errors.h"
 #include "runtime/startup.h"
-#include "text/strings.h"
-#include "platform/platform.h"
 #include "screen/keyboard.h"
-#include "dialogs/message_box.h"
 #include "screen/screen.h"
 #include "screen/window_kit.h"
+#include "text/strings.h"
 
 namespace {
 

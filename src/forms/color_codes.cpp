@@ -4,12 +4,12 @@
 
 #include <cstring>
 
+#include "dialogs/message_box.h"
 #include "forms/form.h"
-#include "text/strings.h"
 #include "platform/platform.h"
 #include "screen/keyboard.h"
-#include "dialogs/message_box.h"
 #include "screen/screen.h"
+#include "text/strings.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 // help keys, and the checks on the definition.
 #include "forms/form.h"
 #include "forms/form_internal.h"
-#include "text/strings.h"
 #include "screen/screen.h"
 #include "screen/window_kit.h"
+#include "text/strings.h"
 
 FormState Form;
 

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "forms/form.h"
-#include "text/strings.h"
 #include "menus/menu.h"
+#include "text/strings.h"
 
 namespace kivtuner {
 

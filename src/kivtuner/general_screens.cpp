@@ -3,9 +3,9 @@
 #include "config/config_file.h"
 #include "config/viewer_config.h"
 #include "forms/form.h"
-#include "text/strings.h"
 #include "kivtuner/form_parts.h"
 #include "kivtuner/screens.h"
+#include "text/strings.h"
 
 namespace {
 

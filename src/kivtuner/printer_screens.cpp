@@ -5,9 +5,9 @@
 #include "config/escape_defs.h"
 #include "config/viewer_config.h"
 #include "forms/form.h"
-#include "text/strings.h"
 #include "kivtuner/form_parts.h"
 #include "kivtuner/screens.h"
+#include "text/strings.h"
 
 namespace {
 

@@ -2,12 +2,12 @@
 // the user append it to a text file.
 #include "peekmvx/peekmvx.h"
 
+#include "library/screen_library.h"
+#include "platform/platform.h"
 #include "runtime/console.h"
 #include "runtime/debug_trace.h"
 #include "runtime/errors.h"
 #include "runtime/startup.h"
-#include "library/screen_library.h"
-#include "platform/platform.h"
 #include "screen/keyboard.h"
 #include "screen/screen.h"
 #include "screen/window_kit.h"

@@ -1,9 +1,9 @@
 // RADIXER's help block.
 #include <string>
 
-#include "runtime/console.h"
 #include "platform/platform.h"
 #include "radixer/radixer_flow.h"
+#include "runtime/console.h"
 
 namespace radixer {
 

@@ -2,12 +2,12 @@
 // and the colour choices for console text.
 #include "runtime/console.h"
 
-#include "runtime/startup.h"
-#include "text/strings.h"
 #include "platform/platform.h"
+#include "runtime/startup.h"
 #include "screen/keyboard.h"
 #include "screen/screen.h"
 #include "screen/window_kit.h"
+#include "text/strings.h"
 
 ConsoleState Console;
 

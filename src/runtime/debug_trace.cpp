@@ -2,12 +2,12 @@
 // shown on the bottom row until a key is pressed.
 #include "runtime/debug_trace.h"
 
-#include "runtime/startup.h"
-#include "text/strings.h"
 #include "platform/cp437.h"
 #include "platform/platform.h"
+#include "runtime/startup.h"
 #include "screen/screen.h"
 #include "screen/window_kit.h"
+#include "text/strings.h"
 
 namespace {
 

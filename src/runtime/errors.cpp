@@ -1,12 +1,12 @@
 // Error notices, fatal errors, texts for DOS and I/O result codes, and checked file steps.
 #include "runtime/errors.h"
 
+#include "platform/platform.h"
 #include "runtime/console.h"
 #include "runtime/debug_trace.h"
 #include "runtime/startup.h"
-#include "text/strings.h"
-#include "platform/platform.h"
 #include "screen/window_kit.h"
+#include "text/strings.h"
 
 int16_t LastError = 0;
 

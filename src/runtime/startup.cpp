@@ -1,11 +1,11 @@
 // Program start-up (colour or monochrome, home directory), the help request and the exit step.
 #include "runtime/startup.h"
 
-#include "runtime/debug_trace.h"
-#include "text/strings.h"
 #include "platform/platform.h"
+#include "runtime/debug_trace.h"
 #include "screen/screen.h"
 #include "screen/window_kit.h"
+#include "text/strings.h"
 
 FrameState Frame;
 

@@ -2,9 +2,9 @@
 // stores when the form is accepted with F10.
 #include <gtest/gtest.h>
 
-#include "text/strings.h"
-#include "kivtuner_fixture.h"
 #include "dialogs/prompts.h"
+#include "kivtuner_fixture.h"
+#include "text/strings.h"
 
 namespace kiv_test {
 namespace {

@@ -5,8 +5,8 @@
 #include <initializer_list>
 #include <string>
 
-#include "text/strings.h"
 #include "kivtuner_screens_run.h"
+#include "text/strings.h"
 
 namespace {
 

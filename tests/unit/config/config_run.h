@@ -8,11 +8,11 @@
 #include "../support/run_body.h"
 #include "../support/screen_cells.h"
 #include "config/config_file.h"
+#include "dialogs/message_box.h"
+#include "dialogs/prompts.h"
 #include "forms/form.h"
 #include "runtime/debug_trace.h"
 #include "runtime/errors.h"
-#include "dialogs/message_box.h"
-#include "dialogs/prompts.h"
 
 namespace config_test {
 

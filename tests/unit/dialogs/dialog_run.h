@@ -7,11 +7,11 @@
 
 #include "../support/run_body.h"
 #include "../support/screen_cells.h"
-#include "runtime/debug_trace.h"
-#include "runtime/errors.h"
-#include "menus/menu.h"
 #include "dialogs/message_box.h"
 #include "dialogs/prompts.h"
+#include "menus/menu.h"
+#include "runtime/debug_trace.h"
+#include "runtime/errors.h"
 #include "screen/window_kit.h"
 
 namespace dialog_test {

@@ -4,9 +4,9 @@
 
 #include <string>
 
+#include "dialogs/prompts.h"
 #include "form_run.h"
 #include "forms/form.h"
-#include "dialogs/prompts.h"
 
 using dialog_test::Cells;
 using dialog_test::ColorsAre;

@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "../support/run_body.h"
-#include "runtime/debug_trace.h"
-#include "runtime/errors.h"
 #include "library/library_source.h"
 #include "library/screen_library.h"
 #include "platform/platform.h"
+#include "runtime/debug_trace.h"
+#include "runtime/errors.h"
 
 namespace library_test {
 

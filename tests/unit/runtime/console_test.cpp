@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "text/strings.h"
-#include "platform/platform.h"
 #include "../support/run_body.h"
+#include "platform/platform.h"
+#include "text/strings.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include <random>
 #include <string>
 
-#include "runtime/debug_trace.h"
-#include "platform/platform.h"
 #include "../support/run_body.h"
 #include "../support/screen_cells.h"
+#include "platform/platform.h"
+#include "runtime/debug_trace.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include <filesystem>
 
-#include "platform/platform.h"
 #include "../support/run_body.h"
+#include "platform/platform.h"
 #include "screen/screen.h"
 #include "screen/window_kit.h"
 

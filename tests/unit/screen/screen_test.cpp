@@ -1,11 +1,11 @@
 // Direct video writes, frames, clears, the cursor and the background on the headless screen.
 #include "screen/screen.h"
-#include "screen/window_kit.h"
 
 #include <gtest/gtest.h>
 
 #include "../support/run_body.h"
 #include "platform/platform.h"
+#include "screen/window_kit.h"
 
 namespace {
 

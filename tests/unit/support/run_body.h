@@ -8,9 +8,9 @@
 #include <string>
 #include <utility>
 
+#include "platform/headless/headless.h"
 #include "runtime/console.h"
 #include "runtime/startup.h"
-#include "platform/headless/headless.h"
 #include "screen/keyboard.h"
 #include "screen/screen.h"
 #include "screen/window_kit.h"
