@@ -13,16 +13,7 @@ set -u
 build=${1:-build}
 here=$(cd "$(dirname "$0")" && pwd)
 
-# The peers: dialog is installed as a Debian package when it is missing and we may.
-if [ ! -x /usr/bin/dialog ]; then
-  if [ "$(id -u)" = 0 ]; then
-    echo "bench: installing dialog" >&2
-    apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq dialog >/dev/null
-  else
-    echo "bench: dialog is missing (apt-get install dialog as root); its rows will miss" >&2
-  fi
-fi
-
+# The peer dialog is installed by terminal.sh, the one figure script that runs it.
 rows=$(mktemp)
 trap 'rm -f "$rows"' EXIT
 status=0

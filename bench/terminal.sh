@@ -11,8 +11,13 @@ for bin in terminal_bench kivtuner KIVTUNER.MVI term_fixture; do
     exit 1
   fi
 done
-if [ ! -x /usr/bin/dialog ] && [ "$(id -u)" = 0 ]; then
-  apt-get install -y -qq dialog >/dev/null 2>&1 ||
-    { apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq dialog >/dev/null; }
+if [ ! -x /usr/bin/dialog ]; then
+  if [ "$(id -u)" = 0 ]; then
+    echo "terminal.sh: installing dialog" >&2
+    apt-get install -y -qq dialog >/dev/null 2>&1 ||
+      { apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq dialog >/dev/null; }
+  else
+    echo "terminal.sh: dialog is missing (apt-get install dialog as root); its rows will miss" >&2
+  fi
 fi
 exec "$build/bin/terminal_bench"

@@ -42,7 +42,6 @@ int OpenHost(const std::string& dosPath, int flags, OpenMode mode, int& handle,
   std::string host;
   int code = HostPath(dosPath, host);
   if (code != kDosOk) return code;
-  if ((flags & O_CREAT) != 0) ForgetDirListings();
   struct stat st;
   if (host::Stat(host, st) == 0 && !FileKindTaken(st, devicesToo)) return kDosAccessDenied;
   int fd = host::Open(host, flags | O_CLOEXEC | O_NONBLOCK, 0666);
@@ -209,7 +208,6 @@ int DosDelete(const std::string& path) {
   std::string host;
   int code = HostPath(path, host);
   if (code != kDosOk) return code;
-  ForgetDirListings();
   return host::Unlink(host) != 0 ? LastDosCode() : kDosOk;
 }
 
@@ -218,7 +216,6 @@ int DosRename(const std::string& from, const std::string& to) {
   int code = HostPath(from, hostFrom);
   if (code == kDosOk) code = HostPath(to, hostTo);
   if (code != kDosOk) return code;
-  ForgetDirListings();
   return host::Rename(hostFrom, hostTo) != 0 ? LastDosCode() : kDosOk;
 }
 

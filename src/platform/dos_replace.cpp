@@ -227,7 +227,6 @@ int DosReplaceFile(const std::string& path, const void* data, size_t count) {
   RemoveLeftovers(DirPart(target), NamePart(target));
   std::string temp;
   int lockFd = -1, slot = -1;
-  ForgetDirListings();
   int fd = MakeHidden(target, temp, lockFd, slot);
   if (fd < 0) {
     const int err = errno;

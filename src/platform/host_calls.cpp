@@ -15,6 +15,7 @@
 #include <cstring>
 
 #include "platform/platform.h"
+#include "platform/state.h"
 
 namespace pc {
 
@@ -74,7 +75,10 @@ void UnmarkBeingWritten(int slot) {
   std::atomic_signal_fence(std::memory_order_seq_cst);
 }
 
+// The calls that make, rename or remove a name change a directory: the listings kept of
+// directories are dropped first, so a lookup never misses what the program itself did.
 int Open(const std::string& path, int flags, mode_t mode) {
+  if ((flags & O_CREAT) != 0) ForgetDirListings();
   return Refused("open") ? -1 : open(path.c_str(), flags, mode);
 }
 
@@ -149,14 +153,22 @@ int Close(int fd) {
 }
 
 int Mkostemp(char* pattern, int flags) {
+  ForgetDirListings();
   return Refused("mkostemp") ? -1 : mkostemp(pattern, flags);
 }
 
+int Mkdir(const std::string& path, mode_t mode) {
+  ForgetDirListings();
+  return Refused("mkdir") ? -1 : mkdir(path.c_str(), mode);
+}
+
 int Rename(const std::string& from, const std::string& to) {
+  ForgetDirListings();
   return Refused("rename") ? -1 : rename(from.c_str(), to.c_str());
 }
 
 int RenameNoReplace(const std::string& from, const std::string& to) {
+  ForgetDirListings();
   if (Refused("rename")) return -1;
   if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
   if (errno != EINVAL && errno != ENOSYS) return -1;
@@ -168,6 +180,7 @@ int RenameNoReplace(const std::string& from, const std::string& to) {
 }
 
 int Unlink(const std::string& path) {
+  ForgetDirListings();
   return Refused("unlink") ? -1 : unlink(path.c_str());
 }
 

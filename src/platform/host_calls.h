@@ -30,6 +30,7 @@ int Flock(int fd, int operation);
 int Dup(int fd);
 int Close(int fd);
 int Mkostemp(char* pattern, int flags);
+int Mkdir(const std::string& path, mode_t mode);
 int Rename(const std::string& from, const std::string& to);
 // Renames only when nothing has the new name (EEXIST otherwise), also where the file system
 // cannot do that in one step: there a second name is made and the first removed.

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 
+#include "platform/host_calls.h"
 #include "platform/state.h"
 
 namespace pc {
@@ -44,7 +45,7 @@ int MakeUserConfigDir(const std::string& folder) {
   // Each missing part in turn, private to the user as settings directories are.
   for (size_t end = host.find('/', 1);; end = host.find('/', end + 1)) {
     const std::string part = host.substr(0, end);
-    if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) return DosCodeOfErrno(errno);
+    if (host::Mkdir(part, 0700) != 0 && errno != EEXIST) return DosCodeOfErrno(errno);
     if (end == std::string::npos) break;
   }
   struct stat st;

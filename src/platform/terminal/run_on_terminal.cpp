@@ -51,13 +51,17 @@ std::string WorkingDir() {
   return dir;
 }
 
-RunSetup ProcessSetup(int argc, char** argv) {
+// The process around the run: its parameters, program and directory, and a copy of its
+// environment unless the run reads the environment where it is.
+RunSetup ProcessSetup(int argc, char** argv, bool copyEnvironment) {
   RunSetup setup;
+  setup.params.reserve(static_cast<size_t>(argc));
+  setup.hostParams.reserve(static_cast<size_t>(argc));
   for (int i = 1; i < argc; ++i) {
     setup.params.push_back(ArgToCp437(argv[i]));
     setup.hostParams.push_back(argv[i]);
   }
-  for (char** e = environ; e != nullptr && *e != nullptr; ++e) {
+  for (char** e = environ; copyEnvironment && e != nullptr && *e != nullptr; ++e) {
     const char* eq = std::strchr(*e, '=');
     if (eq == nullptr) continue;
     setup.env.emplace_back(std::string(*e, static_cast<size_t>(eq - *e)), std::string(eq + 1));
@@ -65,6 +69,13 @@ RunSetup ProcessSetup(int argc, char** argv) {
   setup.programPath = ReadLink("/proc/self/exe");
   setup.currentDir = WorkingDir();
   return setup;
+}
+
+// A fault of the program itself, after the terminal is back in order: said where the user
+// sees it.
+int ProgramError(const std::exception& e) {
+  terminal::WriteAll(2, std::string("Program error: ") + e.what() + "\n");
+  return 255;
 }
 
 // A run that opens no terminal: nothing is shown and no key comes; what the program writes
@@ -93,9 +104,7 @@ int RunGuarded(Backend& backend, const RunSetup& setup, void (*program)()) {
   try {
     return RunProgram(backend, setup, program);
   } catch (const std::exception& e) {
-    // The terminal is back in order already; say what went wrong where the user sees it.
-    terminal::WriteAll(2, std::string("Program error: ") + e.what() + "\n");
-    return 255;
+    return ProgramError(e);
   }
 }
 
@@ -103,21 +112,11 @@ int RunGuarded(Backend& backend, const RunSetup& setup, void (*program)()) {
 
 int RunInLineMode(int argc, char** argv, void (*program)()) {
   HoldClosedStandardDescriptors();
-  RunSetup setup;
-  setup.params.reserve(static_cast<size_t>(argc));
-  setup.hostParams.reserve(static_cast<size_t>(argc));
-  for (int i = 1; i < argc; ++i) {
-    setup.params.push_back(ArgToCp437(argv[i]));
-    setup.hostParams.push_back(argv[i]);
-  }
-  setup.programPath = ReadLink("/proc/self/exe");
-  setup.currentDir = WorkingDir();
   terminal::LineBackend backend;
   try {
-    RunToProcessEnd(backend, std::move(setup), environ, true, program);
+    RunToProcessEnd(backend, ProcessSetup(argc, argv, false), environ, true, program);
   } catch (const std::exception& e) {
-    terminal::WriteAll(2, std::string("Program error: ") + e.what() + "\n");
-    return 255;
+    return ProgramError(e);
   }
 }
 
@@ -125,14 +124,14 @@ int RunOnTerminal(int argc, char** argv, void (*program)()) {
   HoldClosedStandardDescriptors();
   // The locale says whether the terminal speaks UTF-8; only its character type is taken.
   std::setlocale(LC_CTYPE, "");
-  const RunSetup setup = ProcessSetup(argc, argv);
+  const RunSetup setup = ProcessSetup(argc, argv, true);
   terminal::TerminalBackend backend;
   return RunGuarded(backend, setup, program);
 }
 
 int RunWithoutTerminal(int argc, char** argv, void (*program)()) {
   HoldClosedStandardDescriptors();
-  const RunSetup setup = ProcessSetup(argc, argv);
+  const RunSetup setup = ProcessSetup(argc, argv, true);
   StreamBackend backend;
   return RunGuarded(backend, setup, program);
 }
