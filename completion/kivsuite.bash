@@ -100,12 +100,12 @@ _kivtuner() {
       return
       ;;
     --dump)
-      [[ $cur == -* ]] && COMPREPLY=($(compgen -W "--changed" -- "$cur"))
-      ((${#COMPREPLY[@]})) || COMPREPLY=($(compgen -f -- "$cur"))
+      [[ $cur == -* ]] && mapfile -t COMPREPLY < <(compgen -W "--changed" -- "$cur")
+      ((${#COMPREPLY[@]})) || mapfile -t COMPREPLY < <(compgen -f -- "$cur")
       return
       ;;
     --load)
-      COMPREPLY=($(compgen -f -- "$cur"))
+      mapfile -t COMPREPLY < <(compgen -f -- "$cur")
       return
       ;;
   esac
@@ -123,10 +123,10 @@ _kivtuner() {
       ;;
     /*)
       compopt -o nospace
-      COMPREPLY=($(compgen -W "/C /O;" -- "${cur^^}"))
+      mapfile -t COMPREPLY < <(compgen -W "/C /O;" -- "${cur^^}")
       ;;
     -*)
-      COMPREPLY=($(compgen -W "--set --get --dump --load --codes --help --version" -- "$cur"))
+      mapfile -t COMPREPLY < <(compgen -W "--set --get --dump --load --codes --help --version" -- "$cur")
       ;;
   esac
 }
@@ -138,7 +138,7 @@ _peekmvx() {
   case $COMP_CWORD in
     1)
       if [[ $cur == -* ]]; then
-        COMPREPLY=($(compgen -W "--help --version" -- "$cur"))
+        mapfile -t COMPREPLY < <(compgen -W "--help --version" -- "$cur")
         return
       fi
       for file in "$cur"*.[Mm][Vv][Ii]; do
@@ -146,10 +146,11 @@ _peekmvx() {
       done
       ;;
     2)
-      local mvxmake
+      local mvxmake code
       mvxmake=$(_kivsuite_beside "$1" mvxmake)
-      COMPREPLY=($(compgen -W "$(command "$mvxmake" --list "${COMP_WORDS[1]}" 2>/dev/null |
-        while read -r code _; do printf '%s\n' "$code"; done)" -- "${cur^^}"))
+      while read -r code _; do
+        [[ -n $code && $code == "${cur^^}"* ]] && COMPREPLY+=("$code")
+      done < <(command "$mvxmake" --list "${COMP_WORDS[1]}" 2>/dev/null)
       ;;
   esac
 }
@@ -159,8 +160,8 @@ _radixer() {
   local cur=$2
   COMPREPLY=()
   case $cur in
-    /*) COMPREPLY=($(compgen -W "/P" -- "${cur^^}")) ;;
-    --*) COMPREPLY=($(compgen -W "--help --version" -- "$cur")) ;;
+    /*) mapfile -t COMPREPLY < <(compgen -W "/P" -- "${cur^^}") ;;
+    --*) mapfile -t COMPREPLY < <(compgen -W "--help --version" -- "$cur") ;;
   esac
 }
 

@@ -17,6 +17,7 @@ mkdir -p "$copy"
 # What the checkout holds, without its builds: the files git knows or would take, or, outside
 # git, everything but build/ and the output folder.
 if git -C "$src" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+  # shellcheck disable=SC2016
   (cd "$src" && git ls-files -z --cached --others --exclude-standard |
     xargs -0 -r sh -c 'for f; do [ -e "$f" ] && printf "%s\0" "$f"; done' sh |
     tar --null -T - -cf -) | tar -C "$copy" -xf -

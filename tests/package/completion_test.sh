@@ -10,6 +10,7 @@ cd "$examples" || exit 1
 # shellcheck source=/dev/null
 source "$completion"
 # Outside a real completion compopt refuses; what it would switch is readline's, not ours.
+# shellcheck disable=SC2317
 compopt() { :; }
 
 # Splits LINE as bash does for completion: words at blanks, "=" a word of its own outside

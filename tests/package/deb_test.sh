@@ -17,7 +17,7 @@ tree_state() {
   ls -A "$src/.."
 }
 before=$(tree_state)
-deb=$(MAKEFLAGS= "$src/scripts/build-deb.sh" "$src" "$out" "$jobs") || exit 1
+deb=$(MAKEFLAGS="" "$src/scripts/build-deb.sh" "$src" "$out" "$jobs") || exit 1
 [[ $(tree_state) == "$before" ]] || fail "the build changed the checkout or its parent folder"
 
 version=$(dpkg-parsechangelog -l "$src/debian/changelog" -S Version)
