@@ -11,7 +11,7 @@ PREFIX ?= /usr/local
 INSTALL_STRIP ?= 1
 PACKAGES = cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
            libncurses-dev libvterm-dev tmux valgrind hyperfine man-db groff-base \
-           clang libclang-rt-dev debhelper dpkg-dev lintian
+           clang libclang-rt-dev debhelper dpkg-dev lintian zsh
 
 # The inner builds say which directory they are in only when something fails.
 MAKEFLAGS += --no-print-directory

@@ -1,7 +1,7 @@
 # `make install`: the programs and KIVTUNER's companion files in PREFIX/lib/kivsuite/, where
 # each program finds its home, links to the programs in PREFIX/bin/, and the manual pages in
-# PREFIX/share/man/man1/, the bash completion in PREFIX/share/bash-completion/completions/.
-# DESTDIR is honoured (cmake --install reads it from the environment).
+# PREFIX/share/man/man1/, the bash completion in PREFIX/share/bash-completion/completions/ and
+# zsh's in PREFIX/share/zsh/site-functions/. DESTDIR is honoured (cmake --install reads it from the environment).
 set(SUITE_LIBDIR lib/kivsuite)
 
 if(SUITE_PROGRAMS)
@@ -45,3 +45,10 @@ foreach(prog kivtuner peekmvx radixer)
             DESTINATION share/bash-completion/completions RENAME ${prog})
   endif()
 endforeach()
+
+# Zsh's completion of the three in one file. Distributions keep their own packages' zsh files
+# elsewhere (Debian: share/zsh/vendor-completions).
+set(ZSH_COMPLETION_DIR share/zsh/site-functions CACHE STRING "The zsh completion's folder")
+if(TARGET kivtuner)
+  install(FILES ${CMAKE_SOURCE_DIR}/completion/_kivsuite DESTINATION ${ZSH_COMPLETION_DIR})
+endif()

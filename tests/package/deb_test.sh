@@ -45,6 +45,8 @@ for prog in kivtuner peekmvx radixer; do
   cmp -s "$src/completion/kivsuite.bash" "$usr/share/bash-completion/completions/$prog" ||
     fail "no bash completion for $prog"
 done
+cmp -s "$src/completion/_kivsuite" "$usr/share/zsh/vendor-completions/_kivsuite" ||
+  fail "no zsh completion where Debian's zsh looks"
 grep -q '^License: MIT$' "$usr/share/doc/kivsuite/copyright" || fail "copyright names no MIT licence"
 
 for prog in kivtuner peekmvx radixer mvxmake keyprobe; do
