@@ -1,7 +1,8 @@
 # `make install`: the programs and KIVTUNER's companion files in PREFIX/lib/kivsuite/, where
 # each program finds its home, links to the programs in PREFIX/bin/, and the manual pages in
 # PREFIX/share/man/man1/, the bash completion in PREFIX/share/bash-completion/completions/ and
-# zsh's in PREFIX/share/zsh/site-functions/. DESTDIR is honoured (cmake --install reads it from the environment).
+# zsh's in PREFIX/share/zsh/site-functions/. DESTDIR is honoured (cmake --install reads it
+# from the environment).
 set(SUITE_LIBDIR lib/kivsuite)
 
 if(SUITE_PROGRAMS)

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "config/config_file.h"
@@ -220,7 +221,7 @@ std::string ReadWhole(const std::string& file) {
     out += entry.code;
     if (entry.kind == OptionKind::YesNo) out += " Y N";
     // The line counts the screen settings put into effect; any other number means 0.
-    if (std::strcmp(entry.code, "LINES") == 0) out += " 0 25 43 50";
+    if (std::string_view(entry.code) == "LINES") out += " 0 25 43 50";
     out += '\n';
   }
   WriteOut(out, "");
