@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "config/config_file.h"
@@ -21,7 +22,7 @@ constexpr int kWrongExit = 255;
 constexpr int kWriteFailExit = 60;
 constexpr size_t kCodeLength = 6;  // an /O code is looked up by its first six characters
 
-enum class Action { None, Set, Get, Dump, Load };
+enum class Action { None, Set, Get, Dump, Load, Codes };
 
 struct ScriptCall {
   Action action = Action::None;
@@ -37,6 +38,7 @@ Action ActionOf(const char* word) {
   if (std::strcmp(word, "--get") == 0) return Action::Get;
   if (std::strcmp(word, "--dump") == 0) return Action::Dump;
   if (std::strcmp(word, "--load") == 0) return Action::Load;
+  if (std::strcmp(word, "--codes") == 0) return Action::Codes;
   return Action::None;
 }
 
@@ -109,6 +111,9 @@ ScriptCall ParseCall() {
     case Action::Load:
       if (call.args.size() != 1) Refuse("--load takes one file");
       call.file = call.args[0];
+      break;
+    case Action::Codes:
+      if (!call.args.empty()) Refuse("--codes takes no words, not \"" + call.args[0] + "\"");
       break;
     case Action::None:
       break;
@@ -208,6 +213,21 @@ std::string ReadWhole(const std::string& file) {
   SaveAndEnd();
 }
 
+// The codes, one a line in table order, each followed by the values it takes where they are
+// few: what the shell's completion offers, read from the program so that the two agree.
+[[noreturn]] void ListCodes() {
+  std::string out;
+  for (const OptionCode& entry : OptionCodeTable) {
+    out += entry.code;
+    if (entry.kind == OptionKind::YesNo) out += " Y N";
+    // The line counts the screen settings put into effect; any other number means 0.
+    if (std::string_view(entry.code) == "LINES") out += " 0 25 43 50";
+    out += '\n';
+  }
+  WriteOut(out, "");
+  pc::Exit(0);
+}
+
 }  // namespace
 
 bool IsScriptCall(int argc, char** argv) {
@@ -242,6 +262,8 @@ void RunScriptOptions() {
       pc::Exit(0);
     case Action::Load:
       LoadText(call);
+    case Action::Codes:
+      ListCodes();
     case Action::None:
       break;
   }

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <random>
+#include <sstream>
 
 #include "kivtuner_fixture.h"
 #include "platform/cp437.h"
@@ -192,6 +194,7 @@ TEST_F(KivtunerScript, ErrorsLeaveKivCfgByteForByte) {
       {{"--load", "none.txt"}, "Can not open none.txt\n"},
       {{"--load"}, "kivtuner: --load takes one file\n"},
       {{"/O;MONO;Y", "--set", "LINES=25"}, "kivtuner: \"/O;MONO;Y\" before the script option"},
+      {{"--codes", "MONO"}, "kivtuner: --codes takes no words, not \"MONO\"\n"},
   };
   const std::string record = RandomBytes(6);
   for (const Case& c : cases) {
@@ -203,6 +206,32 @@ TEST_F(KivtunerScript, ErrorsLeaveKivCfgByteForByte) {
     EXPECT_EQ(result.lineOutput, "") << c.params[1];
     EXPECT_EQ(Difference(WorkCfg(), record), "") << c.params[1];
     EXPECT_EQ(Entries(work()), before) << c.params[1];
+  }
+}
+
+// The list the shell's completion offers: every code of the wrong code's listing, in its order,
+// and every value offered for a code is one --set takes and --get shows back as typed.
+TEST_F(KivtunerScript, CodesNameEveryCodeWithTheValuesSetTakes) {
+  const auto codes = Script({"--codes"});
+  ASSERT_EQ(codes.exitCode, 0) << codes.errorOutput;
+  const std::string listing = Script({"--set", "XYZ=1"}).errorOutput;
+  std::istringstream listed(listing.substr(listing.find("are:\n") + 5));
+  std::vector<std::string> listedCodes{std::istream_iterator<std::string>(listed), {}};
+  std::istringstream lines(codes.lineOutput);
+  std::vector<std::string> namedCodes;
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream words(line);
+    std::string code;
+    words >> code;
+    namedCodes.push_back(code);
+    for (std::string value; words >> value;) {
+      ScriptOn(LayoutDefaults(), {"--set", code + "=" + value});
+      EXPECT_EQ(Script({"--get", code}).lineOutput, value + "\n") << code;
+    }
+  }
+  EXPECT_EQ(namedCodes, listedCodes);
+  for (const char* line : {"\nMONO Y N\n", "\nLINES 0 25 43 50\n", "\nFINDTX\n"}) {
+    EXPECT_NE(codes.lineOutput.find(line), std::string::npos) << line << codes.lineOutput;
   }
 }
 
