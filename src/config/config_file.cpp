@@ -182,31 +182,42 @@ bool ShortConfigFile(std::string& path, size_t& size, std::string& backup) {
   return true;
 }
 
-void SaveConfig() {
+namespace {
+
+// Writes ViewerConfig where a save goes: the DOS result, and the file it concerns.
+int WriteConfig(std::string& file) {
   LocateConfig(CfgDir);
   const std::string path = ConfigPath();
   if (CfgDir == pc::UserConfigDir(kUserConfigFolder)) pc::MakeUserConfigDir(kUserConfigFolder);
-  IoFailCode = kSaveFailCode;
-  int code = PendingExitCode;
-  bool failed = false;
   // The first save over a file too short to load keeps its bytes beside it; where they cannot
   // be kept, the file is not written over either.
   if (!ConfigFile.ShortPath.empty() && ConfigFile.ShortPath == path) {
-    const std::string backup = ConfigBackupPath(path);
+    file = ConfigBackupPath(path);
     const std::string& bytes = ConfigFile.ShortBytes;
-    failed =
-        CheckIoError(pc::DosReplaceFile(backup, bytes.data(), bytes.size()), "w", backup, code);
-    if (!failed) {
-      ConfigFile.ShortPath.clear();
-      ConfigFile.ShortBytes.clear();
-    }
+    const int kept = pc::DosReplaceFile(file, bytes.data(), bytes.size());
+    if (kept != pc::kDosOk) return kept;
+    ConfigFile.ShortPath.clear();
+    ConfigFile.ShortBytes.clear();
   }
-  if (!failed) {
-    const int result = pc::DosReplaceFile(path, ConfigBytes(ViewerConfig), kViewerConfigSize);
-    CheckIoError(result, "w", path, code);
-  }
+  file = path;
+  return pc::DosReplaceFile(path, ConfigBytes(ViewerConfig), kViewerConfigSize);
+}
+
+// The warning of a failed save, and the exit code it leaves.
+void ReportSave(int result, const std::string& file) {
+  IoFailCode = kSaveFailCode;
+  int code = PendingExitCode;
+  CheckIoError(result, "w", file, code);
   PendingExitCode = static_cast<uint8_t>(code);
   IoFailCode = 255;
+}
+
+}  // namespace
+
+void SaveConfig() {
+  std::string file;
+  const int result = WriteConfig(file);
+  ReportSave(result, file);
 }
 
 bool LockConfig() {
@@ -262,8 +273,11 @@ void SaveConfigMerged(bool keepMine) {
     ViewerConfig =
         MergeConfig(ConfigFile.ReadRecord, ViewerConfig, ConfigAsItIsNow(), keepMine).record;
   }
-  SaveConfig();
+  std::string file;
+  const int result = WriteConfig(file);
+  // Let go before a warning, which waits for the user while other runs wait for the lock.
   UnlockConfig();
+  ReportSave(result, file);
 }
 
 void ApplyScreenSettings() {

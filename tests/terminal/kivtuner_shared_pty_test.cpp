@@ -80,6 +80,15 @@ std::string TextAt(const std::string& record, int offset) {
   return record.substr(offset + 1, static_cast<uint8_t>(record.at(offset)));
 }
 
+// Where two records differ ("" when they do not), so that a failure names the byte.
+std::string Difference(const std::string& got, const std::string& expected) {
+  if (got.size() != expected.size()) return "size " + std::to_string(got.size());
+  for (size_t i = 0; i < got.size(); ++i) {
+    if (got[i] != expected[i]) return "byte " + std::to_string(i);
+  }
+  return "";
+}
+
 TEST(KivtunerSharedPty, TwentyScriptRunsAtOnceAllLand) {
   if (!Built()) GTEST_SKIP() << "kivtuner and its help library have not been built";
   const std::vector<std::string> codes = {"EOFMCO", "EOFBCO", "MVRGTX", "MVFNTX", "MVSTLL",
@@ -155,7 +164,7 @@ TEST(KivtunerSharedPty, LeavingPutsThisRunsChangesOntoTheFileAsItIsNow) {
     EXPECT_EQ(saved[kMono], c.mono) << c.what;
     EXPECT_EQ(saved[kPick], c.pick) << c.what;
     if (!c.typeFind) {
-      EXPECT_EQ(saved, meanwhile) << c.what << ": nothing but the pick changes";
+      EXPECT_EQ(Difference(saved, meanwhile), "") << c.what << ": nothing but the pick changes";
     }
     EXPECT_TRUE(install.Hidden().empty()) << c.what;
   }
