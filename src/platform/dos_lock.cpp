@@ -48,8 +48,19 @@ enum class Try { Taken, Busy, Failed };
 // it removes the name before it lets go, so a run that waited on the removed file tries anew.
 Try TryLock(const std::string& path, bool make, HeldLock& lock, int& err) {
   bool made = false;
-  // A lock file is never a link; the file itself is found as the save finds it.
-  int fd = host::Open(path, (make ? O_NOFOLLOW : 0) | O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  // A lock file is never a link; the file itself is found as the save finds it. Opened for
+  // writing where it may be, since a network file system locks only such files.
+  const int flags = (make ? O_NOFOLLOW : 0) | O_NONBLOCK | O_CLOEXEC;
+  // Opening a device can act on it: only a plain file is opened.
+  struct stat kind;
+  if ((make ? host::Lstat(path, kind) : host::Stat(path, kind)) == 0 && !S_ISREG(kind.st_mode)) {
+    err = EACCES;
+    return Try::Failed;
+  }
+  int fd = host::Open(path, flags | O_RDWR);
+  if (fd < 0 && (errno == EACCES || errno == EPERM || errno == EROFS)) {
+    fd = host::Open(path, flags | O_RDONLY);
+  }
   if (fd < 0 && errno == ENOENT && make) {
     fd = host::Open(path, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kLockMode);
     if (fd < 0 && errno == EEXIST) return Try::Busy;  // another run made it just now
