@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -50,6 +51,45 @@ const Change kChanges[] = {
     {"leaving with a change", {"/O;MONO;Y"}, "{Esc}{Wait 5000} "},
 };
 
+// Another process that holds the lock of a file until it is let go (or the test ends).
+class LockHolder {
+ public:
+  explicit LockHolder(const fs::path& lockFile) {
+    int ready[2];
+    if (pipe(ready) != 0 || pipe(release_) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      close(release_[1]);
+      const int fd = open(lockFile.c_str(), O_RDWR | O_CREAT, 0644);
+      const bool held = fd >= 0 && flock(fd, LOCK_EX) == 0;
+      if (write(ready[1], held ? "y" : "n", 1) != 1) _exit(1);
+      char c;
+      while (read(release_[0], &c, 1) > 0) {
+      }
+      _exit(0);
+    }
+    close(ready[1]);
+    close(release_[0]);
+    char answer = 'n';
+    held_ = pid_ > 0 && read(ready[0], &answer, 1) == 1 && answer == 'y';
+    close(ready[0]);
+  }
+  ~LockHolder() { LetGo(); }
+  bool Held() const { return held_; }
+  void LetGo() {
+    if (pid_ <= 0) return;
+    close(release_[1]);
+    int status = 0;
+    waitpid(pid_, &status, 0);
+    pid_ = -1;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  int release_[2] = {-1, -1};
+  bool held_ = false;
+};
+
 }  // namespace
 
 class KivtunerShared : public KivtunerTest {
@@ -91,9 +131,8 @@ class KivtunerShared : public KivtunerTest {
 TEST_F(KivtunerShared, AChangeWaitsForTheLockOfAnotherRunThenIsRefusedWith60) {
   const std::string record = RecordFinding("MINE");
   WriteFile(work() / "KIV.CFG", record);
-  const int holder = open((work() / ".KIV.CFG.lock").c_str(), O_RDWR | O_CREAT, 0644);
-  ASSERT_GE(holder, 0);
-  ASSERT_EQ(flock(holder, LOCK_EX), 0);
+  LockHolder holder(work() / ".KIV.CFG.lock");
+  ASSERT_TRUE(holder.Held());
   for (const Change& change : kChanges) {
     const auto result = Do(Shown(change));
     const std::string said = Said(result, change);
@@ -103,7 +142,8 @@ TEST_F(KivtunerShared, AChangeWaitsForTheLockOfAnotherRunThenIsRefusedWith60) {
     EXPECT_EQ(Do(change).exitCode, 60) << change.what;
     EXPECT_EQ(WorkCfg(), record) << change.what;
   }
-  close(holder);
+  // A run that was killed leaves its lock file, and no lock on it.
+  holder.LetGo();
   for (const Change& change : kChanges) {
     WriteFile(work() / "KIV.CFG", record);
     EXPECT_EQ(Do(change).exitCode, 0) << change.what;
