@@ -601,3 +601,18 @@ bool ConfigFromText(const std::string& text, ViewerConfigRecord& record, ConfigT
   record = result;
   return true;
 }
+
+const std::vector<ConfigSettingPlace>& ConfigSettingPlaces() {
+  static const std::vector<ConfigSettingPlace> places = [] {
+    std::vector<ConfigSettingPlace> list;
+    for (int i = 0; i < kOptionCodes; ++i) {
+      list.push_back({OptionCodeTable[i].code, SettingOffset(i), OptionFieldSize(i)});
+    }
+    for (const RecordPart& part : kRecordParts) {
+      const size_t size = part.kind == PartKind::Text ? part.size + 1 : part.size;
+      list.push_back({part.name, part.offset, size});
+    }
+    return list;
+  }();
+  return places;
+}
