@@ -383,6 +383,9 @@ std::string TerminalBackend::FinalScreenText() {
   const bool colour = toTerminal && info_.known && info_.palette != Palette::Mono;
   std::string text = ScreenText(colour);
   if (toTerminal && !info_.utf8) text = Utf8ToAscii(text);
+  // The program cleared the screen for what it left there: the terminal is cleared for it too,
+  // so the text does not follow the shell's lines. A pipe or a file gets the text alone.
+  if (toTerminal && info_.known && !text.empty()) text = ClearingText() + text;
   return text;
 }
 
