@@ -434,7 +434,7 @@ bool StoreSetting(ViewerConfigRecord& record, int index, const LineValue& token,
     }
     return true;
   }
-  const OptionStore stored = StoreOptionValue(record, index, token.bytes);
+  const OptionStore stored = StoreOptionValue(record, index, token.bytes, true);
   if (!stored.error.empty()) return Fail(error, stored.error);
   if (!stored.badGroups.empty()) {
     return Fail(error, "\"" + stored.badGroups[0] + "\" is not a valid ASCII value");
@@ -583,7 +583,9 @@ std::string ConfigToText(const ViewerConfigRecord& record, bool changedOnly) {
 bool ConfigFromText(const std::string& text, ViewerConfigRecord& record, ConfigTextError& error) {
   ViewerConfigRecord result = record;
   error = ConfigTextError{};
-  size_t start = 0;
+  // Some editors begin a UTF-8 file with a byte order mark; it is no part of the first line.
+  const std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  size_t start = std::string_view(text).substr(0, 3) == kByteOrderMark ? 3 : 0;
   int number = 0;
   while (start < text.size()) {
     size_t end = text.find('\n', start);

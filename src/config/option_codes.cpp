@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "config/number_text.h"
 #include "config/viewer_config.h"
@@ -104,6 +105,13 @@ void StoreColor(ColorSetting& setting, const std::string& value) {
   TransferToForm = direction;
 }
 
+bool AllColorLetters(const std::string& value) {
+  for (char c : value) {
+    if (c == '\0' || std::strchr(ColorLetters, c) == nullptr) return false;
+  }
+  return true;
+}
+
 // Writes the codes the option takes and ends the program.
 [[noreturn]] void ListValidCodes(const std::string& code) {
   ClearPage();
@@ -160,7 +168,8 @@ size_t OptionFieldSize(int index) {
   }
 }
 
-OptionStore StoreOptionValue(ViewerConfigRecord& record, int index, const std::string& value) {
+OptionStore StoreOptionValue(ViewerConfigRecord& record, int index, const std::string& value,
+                             bool wholeColors) {
   const OptionCode& entry = OptionCodeTable[index];
   const std::string code = entry.code;
   const size_t length = static_cast<size_t>(entry.maxLength);
@@ -197,6 +206,13 @@ OptionStore StoreOptionValue(ViewerConfigRecord& record, int index, const std::s
         result.error = "KIV: /O \"" + code + "\" specification must be 2 or 4 characters long";
         result.detail =
             "2 characters specifies color set only, 4 character specifies color/mono sets";
+        break;
+      }
+      if (wholeColors && !AllColorLetters(value)) {
+        result.error = "KIV: /O code \"" + code + "\" takes the colour letters " +
+                       ColorLetters + ", not \"" + value + "\"";
+        result.detail = "2 letters (foreground, background) give the color set, 4 the "
+                        "color/mono sets";
         break;
       }
       StoreColor(record.Colors[index - kFirstColorCode], value);

@@ -48,7 +48,10 @@ struct OptionStore {
 };
 // Stores a value by the rule of its code's kind into record; with an error nothing is stored.
 // Draws nothing and never ends the program, so a caller without a screen reports for itself.
-OptionStore StoreOptionValue(ViewerConfigRecord& record, int index, const std::string& value);
+// With wholeColors, a colour value that is not all colour letters is an error instead of
+// leaving its pair as it was: a script would never learn that its value was dropped.
+OptionStore StoreOptionValue(ViewerConfigRecord& record, int index, const std::string& value,
+                             bool wholeColors = false);
 
 // Applies one code (upper case, as looked up) and its value to ViewerConfig. False when the
 // code is not in the table; a value the code cannot take ends the program.
