@@ -151,8 +151,12 @@ bool TerminalBackend::Take(std::vector<TermInput>& inputs) {
       keys_.push_back(in.key);
       changed = true;
     } else if (in.kind == TermInput::Text) {
-      // Received and not passed on: a bell says so, as for a key a form refuses.
-      if (textHook != nullptr) textHook(in.text);
+      // Received and not passed on: a bell says so, as for a key a form refuses. What the hook
+      // drew for it shows now: no key may come after it to draw the screen.
+      if (textHook != nullptr) {
+        textHook(in.text);
+        Present();
+      }
       if (MsSince(lastBell_) >= kBellGapMs) {
         Bell();
         lastBell_ = Clock::now();
