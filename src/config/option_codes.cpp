@@ -279,10 +279,11 @@ OptionStore StoreOptionValue(ViewerConfigRecord& record, int index, const std::s
         break;
       }
       if (wholeColors && !AllColorLetters(value)) {
-        result.error = "KIV: /O code \"" + code + "\" takes the colour letters " +
-                       ColorLetters + ", not \"" + value + "\"";
-        result.detail = "2 letters (foreground, background) give the color set, 4 the "
-                        "color/mono sets";
+        result.error = "KIV: /O code \"" + code + "\" takes the colour letters " + ColorLetters +
+                       ", not \"" + value + "\"";
+        result.detail =
+            "2 letters (foreground, background) give the color set, 4 the "
+            "color/mono sets";
         break;
       }
       StoreColor(*reinterpret_cast<ColorSetting*>(field), value);

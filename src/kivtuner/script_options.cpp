@@ -151,8 +151,7 @@ void WriteOut(const std::string& text, const std::string& file) {
     const size_t equals = pair.find('=');
     if (equals == std::string::npos) Refuse("--set takes CODE=VALUE, not \"" + pair + "\"");
     const int index = CodeIndex(pair.substr(0, equals));
-    const OptionStore stored =
-        StoreOptionValue(ViewerConfig, index, pair.substr(equals + 1), true);
+    const OptionStore stored = StoreOptionValue(ViewerConfig, index, pair.substr(equals + 1), true);
     if (!stored.error.empty()) {
       pc::ErrorLine(stored.error);
       if (!stored.detail.empty()) pc::ErrorLine(stored.detail);

@@ -121,8 +121,8 @@ TEST(KivtunerMainPty, InAWindowOneRowShortTheMainMenuKeepsItsTopLineAfterAnother
   Install install;
   PtyScreen pty(24, 80);
   // In tmux no size is asked for: the window stays one row short.
-  install.Start(pty, ptytest::TermEnv("xterm-256color", "C.UTF-8",
-                                      {"TMUX=/tmp/tmux-0/default,1,0"}));
+  install.Start(pty,
+                ptytest::TermEnv("xterm-256color", "C.UTF-8", {"TMUX=/tmp/tmux-0/default,1,0"}));
   ASSERT_TRUE(pty.WaitForText("Leave KivTuner")) << pty.Text();
   // The pick may move; the rows round the menu's box show which row is left out.
   auto edges = [&] { return pty.Row(0) + "\n" + pty.Row(20) + "\n" + pty.Row(23); };
@@ -135,9 +135,8 @@ TEST(KivtunerMainPty, InAWindowOneRowShortTheMainMenuKeepsItsTopLineAfterAnother
       return pty.Text() != before && pty.Text().find("Leave KivTuner") == std::string::npos;
     })) << pty.Text();
     pty.Send(kEsc);
-    EXPECT_TRUE(pty.WaitFor([&] { return edges() == menu; }, 5000))
-        << "after " << keys << ":\n"
-        << pty.Text();
+    EXPECT_TRUE(pty.WaitFor([&] { return edges() == menu; }, 5000)) << "after " << keys << ":\n"
+                                                                    << pty.Text();
   }
   pty.Send(kEsc);
   EXPECT_EQ(ExitCode(pty.WaitExit()), 0);

@@ -772,8 +772,8 @@ void ScreenPaint(const ScreenFrame& f) {
   // A window one row short of the 25-row screen shows it without a row that carries no text.
   const bool oneShort =
       rows == kPcRows && Curses.termRows == kPcRows - 1 && Curses.termCols >= kCols;
-  const int kept = oneShort && ViewMostlyRedrawn(f.video, Curses.viewFrame.data()) ? -1
-                                                                                  : Curses.leftOut;
+  const int kept =
+      oneShort && ViewMostlyRedrawn(f.video, Curses.viewFrame.data()) ? -1 : Curses.leftOut;
   const int leftOut = oneShort ? ViewRowToLeaveOut(f.video, hidden ? -1 : f.cursorRow, kept) : -1;
   if (oneShort) std::memcpy(Curses.viewFrame.data(), f.video, Curses.viewFrame.size());
   if (Curses.termCols < kCols || (Curses.termRows < rows && leftOut < 0)) {
