@@ -182,7 +182,7 @@ void WriteOut(const std::string& text, const std::string& file) {
   // The record as the full-screen run has it when its menu opens: completed, /O applied.
   ReadLocked([] { LoadConfig(false); });
   for (const auto& [index, value] : pairs) {
-    const OptionStore stored = StoreOptionValue(ViewerConfig, index, value);
+    const OptionStore stored = StoreOptionValue(ViewerConfig, index, value, true);
     if (!stored.error.empty()) {
       pc::ErrorLine(stored.error);
       if (!stored.detail.empty()) pc::ErrorLine(stored.detail);

@@ -176,8 +176,19 @@ TEST_F(KivtunerScript, ChangedOnlyCarriesTheChangedSettingsToAnotherFile) {
   EXPECT_EQ(Difference(WorkCfg(), other), "");
 }
 
+// Some editors begin a UTF-8 file with a byte order mark.
+TEST_F(KivtunerScript, LoadReadsAFileThatBeginsWithAByteOrderMark) {
+  WriteFile(work() / "marked.txt", "\xEF\xBB\xBFMONO=Y\nFINDTX=needle\n");
+  std::string record = LayoutDefaults();
+  ScriptOn(record, {"--load", "marked.txt"});
+  record[813] = 1;
+  record.replace(kFindText, 21, TextBytes("NEEDLE") + std::string(14, '\0'));
+  EXPECT_EQ(Difference(WorkCfg(), record), "");
+}
+
 TEST_F(KivtunerScript, ErrorsLeaveKivCfgByteForByte) {
   WriteFile(work() / "bad.txt", "# mine\nMONO=Y\nLINES 43\n");
+  WriteFile(work() / "colour.txt", "MONO=Y\nPUINFB=WbLz\n");
   struct Case {
     std::vector<std::string> params;
     std::string message;
@@ -186,6 +197,10 @@ TEST_F(KivtunerScript, ErrorsLeaveKivCfgByteForByte) {
       {{"--set", "MONO=Y", "LINES=4x"}, "KIV:  Invalid value for /O code \"LINES\"\n"},
       {{"--set", "MVRGTX=Ybk"},
        "KIV: /O \"MVRGTX\" specification must be 2 or 4 characters long\n2 characters"},
+      {{"--set", "EOFMCO=xx"},
+       "KIV: /O code \"EOFMCO\" takes the colour letters kbgcrmwLDBGCRMYW, not \"xx\"\n"},
+      {{"--set", "MONO=Y", "PMBORD=Wb k"}, "KIV: /O code \"PMBORD\" takes the colour letters"},
+      {{"--load", "colour.txt"}, "colour.txt:2: KIV: /O code \"PUINFB\" takes the colour letters"},
       {{"--set", "PRTESC="}, "KIV: Missing /O code for \"PRTESC\"\n"},
       {{"--set", "BLTOP=a{x}"}, "\"x\" is not a valid ASCII value\n"},
       {{"--set", "MONO"}, "kivtuner: --set takes CODE=VALUE, not \"MONO\"\n"},

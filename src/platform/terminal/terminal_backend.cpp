@@ -151,8 +151,12 @@ bool TerminalBackend::Take(std::vector<TermInput>& inputs) {
       keys_.push_back(in.key);
       changed = true;
     } else if (in.kind == TermInput::Text) {
-      // Received and not passed on: a bell says so, as for a key a form refuses.
-      if (textHook != nullptr) textHook(in.text);
+      // Received and not passed on: a bell says so, as for a key a form refuses. What the hook
+      // drew for it shows now: no key may come after it to draw the screen.
+      if (textHook != nullptr) {
+        textHook(in.text);
+        Present();
+      }
       if (MsSince(lastBell_) >= kBellGapMs) {
         Bell();
         lastBell_ = Clock::now();
@@ -383,6 +387,9 @@ std::string TerminalBackend::FinalScreenText() {
   const bool colour = toTerminal && info_.known && info_.palette != Palette::Mono;
   std::string text = ScreenText(colour);
   if (toTerminal && !info_.utf8) text = Utf8ToAscii(text);
+  // The program cleared the screen for what it left there: the terminal is cleared for it too,
+  // so the text does not follow the shell's lines. A pipe or a file gets the text alone.
+  if (toTerminal && info_.known && !text.empty()) text = ClearingText() + text;
   return text;
 }
 
