@@ -48,8 +48,9 @@ namespace {
 // of a prompt) runs in delays.
 constexpr int kKeyTestMs = 10;
 constexpr int kKeyTestLongestMs = 40;
-// Quiet time that ends the draining of input at the end of a run.
-constexpr int kDrainQuietMs = 15;
+// The terminal's answer to this request ends the draining of input at the end of a run, or
+// at most this long.
+constexpr const char* kStatusRequest = "\x1b[5n";
 constexpr int kDrainMaxMs = 200;
 // Tone bursts closer than this give one bell.
 constexpr int kBellGapMs = 100;
@@ -211,9 +212,18 @@ void TerminalBackend::Pump(int waitMs) {
   }
 }
 
+bool TerminalBackend::KeyReady() {
+  if (keys_.empty() && inputRaw_ && !inputLost_) Pump(0);
+  return !keys_.empty();
+}
+
 bool TerminalBackend::KeyWaiting() {
+  if (KeyReady()) {
+    keyTestMs_ = kKeyTestMs;
+    inputSeen_ = inputCount_;
+    return true;
+  }
   Present();
-  if (!keys_.empty()) return true;
   if (!OpenInput()) NoTerminal();
   if (inputCount_ != inputSeen_) keyTestMs_ = kKeyTestMs;  // input came since the last test
   Pump(keyTestMs_);
@@ -228,7 +238,7 @@ bool TerminalBackend::KeyWaiting() {
 }
 
 uint16_t TerminalBackend::ReadKey() {
-  Present();
+  if (!KeyReady()) Present();
   keyTestMs_ = kKeyTestMs;
   while (keys_.empty()) {
     if (!OpenInput()) NoTerminal();
@@ -352,13 +362,30 @@ void TerminalBackend::LineWaitKey() {
 }
 
 void TerminalBackend::DrainQuietly() {
-  // Reports the terminal sent before it read "mouse off" are still on their way.
-  const Clock::time_point start = Clock::now();
+  // Reports the terminal sent before it read "mouse off" are still on their way. It answers a
+  // status request in the order it reads, so once the answer is in nothing of the mouse's is
+  // left to come: the wait is one round trip to the terminal, no fixed quiet time. A terminal
+  // that never answers is given up on after kDrainMaxMs.
+  if (!WriteAll(TtyFd(), kStatusRequest)) return;
+  const Clock::time_point until = Clock::now() + std::chrono::milliseconds(kDrainMaxMs);
+  std::string seen;  // the end of what came, where an answer split across reads starts
   char buffer[4096];
-  while (MsSince(start) < kDrainMaxMs) {
+  for (int left = MsUntil(until); left > 0; left = MsUntil(until)) {
     pollfd fd = {TtyFd(), POLLIN, 0};
-    if (poll(&fd, 1, kDrainQuietMs) <= 0) return;
-    if (read(TtyFd(), buffer, sizeof buffer) <= 0) return;
+    const int ready = poll(&fd, 1, left);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) return;
+    const ssize_t got = read(TtyFd(), buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return;
+    seen.append(buffer, static_cast<size_t>(got));
+    // "0n" is all well, "3n" a terminal in trouble: either is the answer.
+    for (size_t at = seen.find("\x1b["); at != std::string::npos; at = seen.find("\x1b[", at + 1)) {
+      if (at + 3 < seen.size() && (seen[at + 2] == '0' || seen[at + 2] == '3') &&
+          seen[at + 3] == 'n')
+        return;
+    }
+    if (seen.size() > 3) seen.erase(0, seen.size() - 3);
   }
 }
 

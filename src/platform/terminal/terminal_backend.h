@@ -51,6 +51,9 @@ class TerminalBackend final : public Backend {
   // queued or the mouse changed.
   void Pump(int waitMs);
   bool Take(std::vector<TermInput>& inputs);
+  // Whether a key is queued or has come from the terminal already, read without waiting: keys
+  // typed ahead are taken before the screen is drawn, so a burst is drawn once.
+  bool KeyReady();
   // A resize or a continuation asked for the screen to be drawn again.
   void TakeRedraws();
   void DrainQuietly();
