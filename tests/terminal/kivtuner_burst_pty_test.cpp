@@ -83,14 +83,45 @@ TEST(KivtunerBurstPty, ABurstOfKeysLeavesTheScreenTheKeysOneByOneLeave) {
   }
 }
 
+// The cell (0-based) where text starts on the screen, as the terminal holds its cells; row -1
+// when it is not there.
+struct Spot {
+  int row = -1, col = -1;
+};
+Spot Where(const PtyScreen& pty, const std::string& text) {
+  for (int row = 0; row < pty.Rows(); ++row) {
+    for (int col = 0; col + static_cast<int>(text.size()) <= 80; ++col) {
+      bool same = true;
+      for (size_t i = 0; i < text.size() && same; ++i) {
+        const std::string cell = pty.CellAt(row, col + static_cast<int>(i)).text;
+        same = (cell.empty() ? std::string(" ") : cell) == std::string(1, text[i]);
+      }
+      if (same) return {row, col};
+    }
+  }
+  return {};
+}
+
+bool ShowsStartUpSettings(const PtyScreen& pty) {
+  return pty.Row(0).find("Start-Up Settings") != std::string::npos &&
+         pty.Text().find("Initial Find Text ____") != std::string::npos;
+}
+
 // What comes at the end of a burst is taken after the keys before it: Enter opens the pick
-// the moves reached, a tap on Leave KivTuner ends the run.
-TEST(KivtunerBurstPty, AKeyOrATapAtTheEndOfABurstIsTaken) {
+// the moves reached; a tap opens the pick under it, and the moves before it stay in the menu
+// (taken after the tap, they would move through the form it opens); a tap on Leave KivTuner
+// ends the run.
+TEST(KivtunerBurstPty, AKeyOrATapAtTheEndOfABurstIsTakenAfterTheKeys) {
   if (!ptytest::KivtunerInstall::Built()) GTEST_SKIP() << "kivtuner has not been built";
   const struct {
     const char* name;
-    bool tap;
-  } cases[] = {{"Enter", false}, {"a tap on Leave KivTuner", true}};
+    const char* tapOn;  // null: Enter
+    bool ends;          // the run ends; else Start-Up Settings shows
+  } cases[] = {
+      {"Enter", nullptr, false},
+      {"a tap on Start-Up Settings", "Start-Up Settings", false},
+      {"a tap on Leave KivTuner", "Leave KivTuner", true},
+  };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Install install;
@@ -102,26 +133,24 @@ TEST(KivtunerBurstPty, AKeyOrATapAtTheEndOfABurstIsTaken) {
     // From the first pick, two moves reach Start-Up Settings (the separator is passed over).
     const int count = static_cast<int>(kBurst / picks * picks + 2);
     std::string end = "\r";
-    if (c.tap) {
-      int row = 0;
-      while (row < pty.Rows() && pty.Row(row).find("Leave KivTuner") == std::string::npos) ++row;
-      ASSERT_LT(row, pty.Rows()) << pty.Text();
-      const int col = static_cast<int>(pty.Row(row).find("Leave KivTuner"));
-      // Row() is UTF-8; the menu's frame and marker before the text are three bytes a cell.
-      int cells = 0;
-      for (int i = 0; i < col; ++i)
-        if ((static_cast<unsigned char>(pty.Row(row)[i]) & 0xC0) != 0x80) ++cells;
-      end = Tap(row, cells + 2);
+    if (c.tapOn != nullptr) {
+      const Spot at = Where(pty, c.tapOn);
+      ASSERT_GE(at.row, 0) << pty.Text();
+      end = Tap(at.row, at.col + 2);
     }
     pty.Send(Downs(count) + end);
-    if (c.tap) {
+    if (c.ends) {
       EXPECT_EQ(ExitCode(pty.WaitExit()), 0) << pty.Text();
       continue;
     }
-    EXPECT_TRUE(pty.WaitFor([&] {
-      return pty.Row(0).find("Start-Up Settings") != std::string::npos &&
-             pty.Text().find("Initial Find Text ____") != std::string::npos;
-    })) << pty.Text();
+    ASSERT_TRUE(pty.WaitFor([&] { return ShowsStartUpSettings(pty); })) << pty.Text();
+    ReadToQuiet(pty);
+    // The form's first field is the current one (white on blue: the terminal's blue is 4).
+    const std::string first = "Force Monochrome";
+    const Spot label = Where(pty, first);
+    ASSERT_GE(label.row, 0) << pty.Text();
+    const int field = label.col + static_cast<int>(first.size()) + 1;
+    EXPECT_EQ(pty.CellAt(label.row, field).bg, 4) << pty.Text();
   }
 }
 

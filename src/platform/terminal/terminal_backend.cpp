@@ -145,27 +145,45 @@ void TerminalBackend::NoTerminal() {
   Exit(255);
 }
 
+bool TerminalBackend::TakeOne(const TermInput& in) {
+  if (in.kind == TermInput::Key) {
+    keys_.push_back(in.key);
+    return true;
+  }
+  if (in.kind == TermInput::Text) {
+    // Received and not passed on: a bell says so, as for a key a form refuses.
+    if (textHook != nullptr) textHook(in.text);
+    if (MsSince(lastBell_) >= kBellGapMs) {
+      Bell();
+      lastBell_ = Clock::now();
+    }
+    return false;
+  }
+  // The pointer is on the screen's rows: a window one row short leaves one out of view.
+  MouseReport report = in.mouse;
+  report.row = ScreenRowOfTerminalRow(report.row);
+  return mouse_.Apply(report);
+}
+
 bool TerminalBackend::Take(std::vector<TermInput>& inputs) {
   bool changed = false;
   for (const TermInput& in : inputs) {
-    if (in.kind == TermInput::Key) {
-      keys_.push_back(in.key);
-      changed = true;
-    } else if (in.kind == TermInput::Text) {
-      // Received and not passed on: a bell says so, as for a key a form refuses.
-      if (textHook != nullptr) textHook(in.text);
-      if (MsSince(lastBell_) >= kBellGapMs) {
-        Bell();
-        lastBell_ = Clock::now();
-      }
+    if (!held_.empty() || (in.kind == TermInput::Mouse && !keys_.empty())) {
+      held_.push_back(in);
     } else {
-      // The pointer is on the screen's rows: a window one row short leaves one out of view.
-      MouseReport report = in.mouse;
-      report.row = ScreenRowOfTerminalRow(report.row);
-      if (mouse_.Apply(report)) changed = true;
+      changed = TakeOne(in) || changed;
     }
   }
   inputs.clear();
+  return changed;
+}
+
+bool TerminalBackend::TakeHeld() {
+  bool changed = false;
+  while (!held_.empty() && (held_.front().kind != TermInput::Mouse || keys_.empty())) {
+    changed = TakeOne(held_.front()) || changed;
+    held_.pop_front();
+  }
   return changed;
 }
 
@@ -246,6 +264,7 @@ uint16_t TerminalBackend::ReadKey() {
   }
   const uint16_t key = keys_.front();
   keys_.pop_front();
+  if (keys_.empty()) TakeHeld();
   lastKeystroke = key;
   ++keystrokes;
   return key;
@@ -327,6 +346,7 @@ void TerminalBackend::LineWaitKey() {
   // Keys typed before the wait do not end it: those already read and those the terminal
   // still holds are thrown away first.
   keys_.clear();
+  held_.clear();
   if (ScreenIsOpen()) {
     tcflush(TtyFd(), TCIFLUSH);
     decoder_ = KeyDecoder(info_.utf8);

@@ -51,6 +51,10 @@ class TerminalBackend final : public Backend {
   // queued or the mouse changed.
   void Pump(int waitMs);
   bool Take(std::vector<TermInput>& inputs);
+  // Takes what was held behind queued keys once they are read; true when any of it changed
+  // something.
+  bool TakeHeld();
+  bool TakeOne(const TermInput& in);
   // Whether a key is queued or has come from the terminal already, read without waiting: keys
   // typed ahead are taken before the screen is drawn, so a burst is drawn once.
   bool KeyReady();
@@ -74,6 +78,10 @@ class TerminalBackend final : public Backend {
   long inputSeen_ = 0;   // inputCount_ at the end of the last key test
   int keyTestMs_ = 10;   // the next key test's sleep; -1: until input comes
   std::deque<uint16_t> keys_;
+  // Input that came behind a mouse report that came while keys were queued: the report (a tap
+  // at the end of a burst of keys) is taken once the keys before it are read, and what came
+  // after it waits with it so that the order holds.
+  std::deque<TermInput> held_;
   MouseDriver mouse_;
   Clock::time_point start_;
   std::string printed_;  // the screen last printed as text
