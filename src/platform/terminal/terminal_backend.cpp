@@ -413,7 +413,7 @@ void TerminalBackend::Finish(int) {
   if (ScreenIsOpen()) {
     Present();  // the program's last frame
     ScreenStopMouse();
-    DrainQuietly();
+    if (info_.mouse) DrainQuietly();  // with the mouse never on, no report is on its way
     ScreenClose();
   }
   TtyLeave();
