@@ -284,19 +284,20 @@ std::string Fixed(double value, const char* format) {
 }  // namespace
 
 int main() {
-  const std::vector<std::string> env =
-      TermEnv("xterm-256color", "C.UTF-8", {"ESCDELAY=" + std::to_string(kEscDelayMs)});
-  const std::string kivtuner = BinPath("kivtuner");
-  const bool haveDialog = access(kDialog, X_OK) == 0;
-
   // The directories the programs start in: one alone in its parent, and one beside 5,000 other
-  // entries.
+  // entries; and an empty home directory.
   char base[] = "/tmp/terminal-bench-dirs-XXXXXX";
   if (mkdtemp(base) == nullptr) return 1;
   const std::string small = std::string(base) + "/small/run",
                     large = std::string(base) + "/large/run";
   std::filesystem::create_directories(small);
   std::filesystem::create_directories(large);
+  std::filesystem::create_directories(std::string(base) + "/home");
+  const std::vector<std::string> env =
+      TermEnv("xterm-256color", "C.UTF-8",
+              {"ESCDELAY=" + std::to_string(kEscDelayMs), "HOME=" + std::string(base) + "/home"});
+  const std::string kivtuner = BinPath("kivtuner");
+  const bool haveDialog = access(kDialog, X_OK) == 0;
   for (int i = 0; i < kParentEntries; ++i)
     std::ofstream(std::string(base) + "/large/entry" + std::to_string(i));
 
@@ -365,8 +366,9 @@ int main() {
   std::printf(
       "Terminal figures: 80x25 pseudo-terminal, TERM=xterm-256color, C.UTF-8, ESCDELAY=%d;\n"
       "medians of %d rounds (spread in brackets), KIVTUNER and the peer in turn each round;\n"
-      "the peer is dialog --menu with 15 items in a 22 x 60 box; both start in %s\n",
-      kEscDelayMs, kRuns, small.c_str());
+      "the peer is dialog --menu with 15 items in a 22 x 60 box; both start in %s\n"
+      "with HOME=%s/home (empty)\n",
+      kEscDelayMs, kRuns, small.c_str(), base);
   auto dialog = [&](const std::string& text) { return haveDialog ? "dialog " + text : "-"; };
   const bool peer = haveDialog;
   Row("KIVTUNER start to the main menu", WithSpread(kiv.startMs, "ms"),

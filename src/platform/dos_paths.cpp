@@ -184,29 +184,41 @@ bool Exists(const std::string& dir, const std::string& name) {
 // program builds from them (often in upper case) names them: it is walked by their own names
 // rather than by reading each directory above to find a name in another case, and a sibling
 // that differs from one of them only in case is not taken for it.
-struct KnownDirs {
-  std::string_view dirs[4];
-  int count = 0;
-  void Add(std::string_view dir) {
-    if (!dir.empty() && dir[0] == '/') dirs[count++] = dir;
+class KnownDirs {
+ public:
+  KnownDirs() {
+    Add(RunDir());
+    const std::string_view program = Platform.programPath;
+    Add(program.substr(0, program.rfind('/')));
+    std::string_view home, config;
+    VisitEnv([&](std::string_view name, std::string_view value) {
+      if (name == "HOME" && home.empty()) home = value;
+      if (name == "XDG_CONFIG_HOME" && config.empty()) config = value;
+      return false;
+    });
+    while (home.size() > 1 && home.back() == '/') home.remove_suffix(1);
+    Add(home);
+    // The settings base is $XDG_CONFIG_HOME, or .config in the home directory without it.
+    if (config.empty() || config[0] != '/') {
+      if (!home.empty()) configBase_ = std::string(home) + "/.config";
+      config = configBase_;
+    }
+    Add(config);
   }
-};
+  KnownDirs(const KnownDirs&) = delete;
+  KnownDirs& operator=(const KnownDirs&) = delete;
 
-KnownDirs TheKnownDirs() {
-  KnownDirs known;
-  known.Add(RunDir());
-  const std::string_view program = Platform.programPath;
-  known.Add(program.substr(0, program.rfind('/')));
-  std::string_view home, config;
-  VisitEnv([&](std::string_view name, std::string_view value) {
-    if (name == "HOME" && home.empty()) home = value;
-    if (name == "XDG_CONFIG_HOME" && config.empty()) config = value;
-    return false;
-  });
-  known.Add(home);
-  known.Add(config);
-  return known;
-}
+  int Count() const { return count_; }
+  std::string_view operator[](int i) const { return dirs_[i]; }
+
+ private:
+  void Add(std::string_view dir) {
+    if (!dir.empty() && dir[0] == '/') dirs_[count_++] = dir;
+  }
+  std::string configBase_;
+  std::string_view dirs_[4];
+  int count_ = 0;
+};
 
 // The name of the known directories' part right below dir that a folded DOS name stands for,
 // the first in byte order when several do; empty when none does.
@@ -214,8 +226,8 @@ std::string_view KnownPart(const KnownDirs& known, const std::string& dir,
                            std::string_view folded) {
   const size_t from = dir == "/" ? 1 : dir.size() + 1;
   std::string_view best;
-  for (int i = 0; i < known.count; ++i) {
-    const std::string_view path = known.dirs[i];
+  for (int i = 0; i < known.Count(); ++i) {
+    const std::string_view path = known[i];
     if (path.size() <= from || path.compare(0, dir.size(), dir) != 0 || path[from - 1] != '/')
       continue;
     const size_t end = std::min(path.find('/', from), path.size());
@@ -290,7 +302,7 @@ int HostPath(const std::string& dosPath, std::string& hostPath) {
   std::vector<std::string> parts;
   if (!absolute) parts = SplitHost(RunDir());
 
-  const KnownDirs known = TheKnownDirs();
+  const KnownDirs known;
   std::vector<std::string> dosParts;
   size_t start = 0;
   while (start <= rest.size()) {

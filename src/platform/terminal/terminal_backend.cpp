@@ -168,7 +168,7 @@ bool TerminalBackend::TakeOne(const TermInput& in) {
 bool TerminalBackend::Take(std::vector<TermInput>& inputs) {
   bool changed = false;
   for (const TermInput& in : inputs) {
-    if (!held_.empty() || (in.kind == TermInput::Mouse && !keys_.empty())) {
+    if (!held_.empty() || (!keys_.empty() && StartsATap(in))) {
       held_.push_back(in);
     } else {
       changed = TakeOne(in) || changed;
@@ -178,9 +178,18 @@ bool TerminalBackend::Take(std::vector<TermInput>& inputs) {
   return changed;
 }
 
+// A press with no button down. Only such a report waits behind queued keys: while a button is
+// held the program follows the mouse alone (a held button repeats), and a release held back
+// behind a key it does not read would leave the button down for good.
+bool TerminalBackend::StartsATap(const TermInput& in) const {
+  const MouseReport& r = in.mouse;
+  return in.kind == TermInput::Mouse && mouse_.buttons == 0 && !r.release && !r.motion &&
+         (r.button == MouseReport::Left || r.button == MouseReport::Right);
+}
+
 bool TerminalBackend::TakeHeld() {
   bool changed = false;
-  while (!held_.empty() && (held_.front().kind != TermInput::Mouse || keys_.empty())) {
+  while (!held_.empty() && (!StartsATap(held_.front()) || keys_.empty())) {
     changed = TakeOne(held_.front()) || changed;
     held_.pop_front();
   }

@@ -55,6 +55,7 @@ class TerminalBackend final : public Backend {
   // something.
   bool TakeHeld();
   bool TakeOne(const TermInput& in);
+  bool StartsATap(const TermInput& in) const;
   // Whether a key is queued or has come from the terminal already, read without waiting: keys
   // typed ahead are taken before the screen is drawn, so a burst is drawn once.
   bool KeyReady();
@@ -78,9 +79,9 @@ class TerminalBackend final : public Backend {
   long inputSeen_ = 0;   // inputCount_ at the end of the last key test
   int keyTestMs_ = 10;   // the next key test's sleep; -1: until input comes
   std::deque<uint16_t> keys_;
-  // Input that came behind a mouse report that came while keys were queued: the report (a tap
-  // at the end of a burst of keys) is taken once the keys before it are read, and what came
-  // after it waits with it so that the order holds.
+  // Input from a mouse press that came while keys were queued on: the press (a tap at the end
+  // of a burst of keys) is taken once the keys before it are read, and what came after it
+  // waits with it so that the order holds.
   std::deque<TermInput> held_;
   MouseDriver mouse_;
   Clock::time_point start_;

@@ -76,13 +76,28 @@ TEST_F(KnownDirs, AnUpperCasePathToAKnownDirectoryNamesItNotItsSibling) {
     }
   };
   headless::Run(RunBody, options);
-  options.env = {{"HOME", root + "/gone"}};
-  Body = [&] {
-    std::string host;
-    EXPECT_EQ(pc::HostPath(UpperDos(root) + "\\GONE\\KIV.CFG", host), 0);
-    EXPECT_EQ(host, root + "/Gone/kiv.cfg");
+
+  // Without $XDG_CONFIG_HOME the settings base is .config in the home directory; a home
+  // directory that is not there is no known name.
+  for (const char* dir : {"home/.config", "home/.Config"}) {
+    fs::create_directories(root + "/" + dir);
+    std::ofstream(root + "/" + dir + "/kiv.cfg") << dir;
+  }
+  const struct {
+    std::string home, dos, host;
+  } homes[] = {
+      {"/home", "\\HOME\\.CONFIG\\KIV.CFG", "/home/.config/kiv.cfg"},
+      {"/gone", "\\GONE\\KIV.CFG", "/Gone/kiv.cfg"},
   };
-  headless::Run(RunBody, options);
+  for (const auto& h : homes) {
+    options.env = {{"HOME", root + h.home}};
+    Body = [&] {
+      std::string host;
+      EXPECT_EQ(pc::HostPath(UpperDos(root) + h.dos, host), 0) << h.dos;
+      EXPECT_EQ(host, root + h.host) << h.dos;
+    };
+    headless::Run(RunBody, options);
+  }
 }
 
 }  // namespace
