@@ -162,7 +162,8 @@ void SaveConfig() {
     const std::string backup = ConfigBackupPath(path);
     const std::string& bytes = ConfigFile.ShortBytes;
     failed =
-        CheckIoError(pc::DosReplaceFile(backup, bytes.data(), bytes.size()), "w", backup, code);
+        CheckIoError(pc::DosReplaceCopy(path, backup, bytes.data(), bytes.size()), "w", backup,
+                     code);
     if (!failed) {
       ConfigFile.ShortPath.clear();
       ConfigFile.ShortBytes.clear();
