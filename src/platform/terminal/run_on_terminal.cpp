@@ -54,6 +54,7 @@ std::string WorkingDir() {
 // The process around the run: its parameters, program and directory, and a copy of its
 // environment unless the run reads the environment where it is.
 RunSetup ProcessSetup(int argc, char** argv, bool copyEnvironment) {
+  terminal::InstallEndSignals();
   RunSetup setup;
   setup.params.reserve(static_cast<size_t>(argc));
   setup.hostParams.reserve(static_cast<size_t>(argc));
