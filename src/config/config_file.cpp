@@ -152,13 +152,17 @@ bool ShortConfigFile(std::string& path, size_t& size, std::string& backup) {
 void SaveConfig() {
   LocateConfig(CfgDir);
   const std::string path = ConfigPath();
-  if (CfgDir == pc::UserConfigDir(kUserConfigFolder)) pc::MakeUserConfigDir(kUserConfigFolder);
   IoFailCode = kSaveFailCode;
   int code = PendingExitCode;
   bool failed = false;
+  // The directory that could not be made says why the file cannot be written there.
+  const std::string userDir = pc::UserConfigDir(kUserConfigFolder);
+  if (!userDir.empty() && CfgDir == userDir) {
+    failed = CheckIoError(pc::MakeUserConfigDir(kUserConfigFolder), "w", path, code);
+  }
   // The first save over a file too short to load keeps its bytes beside it; where they cannot
   // be kept, the file is not written over either.
-  if (!ConfigFile.ShortPath.empty() && ConfigFile.ShortPath == path) {
+  if (!failed && !ConfigFile.ShortPath.empty() && ConfigFile.ShortPath == path) {
     const std::string backup = ConfigBackupPath(path);
     const std::string& bytes = ConfigFile.ShortBytes;
     failed =

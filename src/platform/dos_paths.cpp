@@ -164,14 +164,19 @@ const DirListing* ListingOf(const std::string& dir) {
 // The host name in dir that a DOS name stands for: the exact name when it exists, else the
 // first in byte order of those equal without regard to case, else the one name whose
 // placeholders the DOS name matches (two such names are different files, so neither is taken),
-// else the name as given. The directory is read only when the exact name is not there.
-std::string FindPart(const std::string& dir, const std::string& dosName) {
+// else the name as given. The directory is read only when the exact name is not there; why it
+// could not be read, if so, is left in listingErr (else 0).
+std::string FindPart(const std::string& dir, const std::string& dosName, int& listingErr) {
+  listingErr = 0;
   std::string exact = Cp437ToUtf8(dosName);
   std::string full = (dir == "/" ? "" : dir) + "/" + exact;
   struct stat st;
   if (lstat(full.c_str(), &st) == 0) return exact;
   const DirListing* listing = ListingOf(dir);
-  if (listing == nullptr) return exact;
+  if (listing == nullptr) {
+    listingErr = errno;
+    return exact;
+  }
   const std::string want = Fold(dosName);
   const std::string* best = nullptr;
   const std::string* stoodIn = nullptr;
@@ -188,9 +193,17 @@ std::string FindPart(const std::string& dir, const std::string& dosName) {
   return standIns == 1 ? *stoodIn : exact;
 }
 
-bool IsDirectory(const std::string& path) {
+// 0 when path is a directory, else the DOS code that says why not: where it is missing and its
+// parent could not be read for the name in another case, that reason (too many open files,
+// access denied) is the one.
+int DirectoryCode(const std::string& path, int listingErr) {
   struct stat st;
-  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  if (stat(path.c_str(), &st) == 0) return S_ISDIR(st.st_mode) ? kDosOk : kDosPathNotFound;
+  int err = errno;
+  if (err == ENOENT && listingErr != 0 && listingErr != ENOENT && listingErr != ENOTDIR) {
+    err = listingErr;
+  }
+  return err == ENOENT ? kDosPathNotFound : DosCodeOfErrno(err);
 }
 
 }  // namespace
@@ -229,8 +242,12 @@ int HostPath(const std::string& dosPath, std::string& hostPath) {
       if (!parts.empty()) parts.pop_back();
       continue;
     }
-    parts.push_back(FindPart(JoinHost(parts), part));
-    if (i + 1 < dosParts.size() && !IsDirectory(JoinHost(parts))) return kDosPathNotFound;
+    int listingErr = 0;
+    parts.push_back(FindPart(JoinHost(parts), part, listingErr));
+    if (i + 1 < dosParts.size()) {
+      const int code = DirectoryCode(JoinHost(parts), listingErr);
+      if (code != kDosOk) return code;
+    }
   }
   hostPath = JoinHost(parts);
   return kDosOk;
@@ -289,6 +306,11 @@ int DosCodeOfErrno(int err) {
       return kDosWriteProtected;
     case ESPIPE:
       return 156;  // seek error
+    case ENOMEDIUM:
+      return 152;  // drive not ready
+    case ENXIO:
+    case ENODEV:
+      return 160;  // device not ready
     case EIO:
       return 162;  // hardware failure
     default:

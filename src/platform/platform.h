@@ -211,6 +211,9 @@ void SetFileCallHook(FileCallHook hook);
 // True when there is a terminal to show the full screen on and read keys from. A program that
 // cannot work without one asks before it starts.
 bool HasTerminal();
+// Without one: the DOS code of the host error that kept the terminal from use (4, too many
+// open files), or 0 when there is no terminal or its type is not known.
+int TerminalFailure();
 // Writes one line (code page 437, a line end added) to standard error, where the user sees it
 // even when no terminal could be opened.
 void ErrorLine(const std::string& text);
