@@ -165,9 +165,8 @@ void SaveConfig() {
   if (!failed && !ConfigFile.ShortPath.empty() && ConfigFile.ShortPath == path) {
     const std::string backup = ConfigBackupPath(path);
     const std::string& bytes = ConfigFile.ShortBytes;
-    failed =
-        CheckIoError(pc::DosReplaceCopy(path, backup, bytes.data(), bytes.size()), "w", backup,
-                     code);
+    failed = CheckIoError(pc::DosReplaceCopy(path, backup, bytes.data(), bytes.size()), "w", backup,
+                          code);
     if (!failed) {
       ConfigFile.ShortPath.clear();
       ConfigFile.ShortBytes.clear();

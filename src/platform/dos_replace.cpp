@@ -231,7 +231,8 @@ int Replace(const std::string& target, const void* data, size_t count, bool thro
   int fd = MakeHidden(target, temp, lockFd, slot);
   if (fd < 0) {
     const int err = errno;
-    if ((err == EACCES || err == EPERM) && hasOld && !link) return WriteInPlace(target, data, count);
+    if ((err == EACCES || err == EPERM) && hasOld && !link)
+      return WriteInPlace(target, data, count);
     return DosCodeOfErrno(err);
   }
 

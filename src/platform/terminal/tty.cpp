@@ -9,9 +9,9 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
-#include <atomic>
 #include <string>
 
 #include "platform/platform.h"
@@ -137,7 +137,7 @@ void Install(int sig, void (*handler)(int), bool keepIgnored, const sigset_t* ma
 // first: those another process or the system sends (a limit of processor time, a timer, a
 // user's signal, the real-time ones), and those of the program's own faults, which are taken
 // even where the process was started ignoring them.
-constexpr int kSentEnds[] = {SIGINT,  SIGTERM,   SIGHUP,  SIGQUIT, SIGPIPE, SIGALRM,  SIGUSR1,
+constexpr int kSentEnds[] = {SIGINT,  SIGTERM,   SIGHUP,  SIGQUIT, SIGPIPE, SIGALRM,   SIGUSR1,
                              SIGUSR2, SIGVTALRM, SIGPROF, SIGXCPU, SIGIO,   SIGSTKFLT, SIGPWR};
 constexpr int kFaultEnds[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS};
 
