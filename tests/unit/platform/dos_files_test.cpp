@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "../support/refusing_places.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
 
@@ -325,9 +326,11 @@ TEST_F(DosFiles, FileStepsWorkTogether) {
 TEST(DosCodes, HostErrorsMapToDosCodes) {
   const struct {
     int err, code;
-  } cases[] = {{0, 0},        {ENOENT, 2},   {ENOTDIR, 3}, {ENAMETOOLONG, 3}, {EMFILE, 4},
-               {ENFILE, 4},   {EACCES, 5},   {EPERM, 5},   {EISDIR, 5},       {EBADF, 6},
-               {ENOSPC, 101}, {EDQUOT, 101}, {EFBIG, 101}, {EROFS, 150}};
+  } cases[] = {{0, 0},        {ENOENT, 2},   {ENOTDIR, 3},    {ENAMETOOLONG, 3}, {ELOOP, 3},
+               {EMFILE, 4},   {ENFILE, 4},   {EACCES, 5},     {EPERM, 5},        {EISDIR, 5},
+               {EXDEV, 5},    {EBADF, 6},    {ENOMEM, 8},     {ENOSPC, 101},     {EDQUOT, 101},
+               {EFBIG, 101},  {EROFS, 150},  {ENOMEDIUM, 152}, {ESPIPE, 156},    {ENXIO, 160},
+               {ENODEV, 160}, {EIO, 162}};
   for (const auto& c : cases) EXPECT_EQ(pc::DosCodeOfErrno(c.err), c.code) << c.err;
 }
 
@@ -376,6 +379,42 @@ TEST_F(DosFiles, RunningOutOfHandlesGivesTooManyOpenFiles) {
   });
   setrlimit(RLIMIT_NOFILE, &saved);
   EXPECT_EQ(code, pc::kDosTooManyFiles);
+}
+
+// A directory on the way that could not be read for a name in another case gives the reason
+// it could not: out of descriptors, or not the user's to read; not a path that is not there.
+TEST_F(DosFiles, ADirectoryThatCannotBeReadGivesItsReason) {
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+  rlimit low = saved;
+  low.rlim_cur = 64;
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
+  int full = 0;
+  InRun(root, [&] {
+    std::vector<int> held;
+    for (int fd = dup(0); fd >= 0; fd = dup(0)) held.push_back(fd);
+    std::string host;
+    full = pc::HostPath("DATA\\x.txt", host);
+    for (int fd : held) close(fd);
+  });
+  setrlimit(RLIMIT_NOFILE, &saved);
+  EXPECT_EQ(full, pc::kDosTooManyFiles);
+
+  fs::create_directories(root + "/locked/sub");
+  ASSERT_EQ(chmod((root + "/locked").c_str(), 0311), 0);  // searchable, not readable
+  {
+    // Permission bits hold only for an ordinary user; where none can be acted as, this half
+    // is left out.
+    test_places::OrdinaryUser user(root);
+    if (user.Active()) {
+      InRun(root, [&] {
+        std::string host;
+        EXPECT_EQ(pc::HostPath("locked\\sub\\x.txt", host), 0) << "the exact name is found";
+        EXPECT_EQ(pc::HostPath("locked\\SUB\\x.txt", host), pc::kDosAccessDenied);
+      });
+    }
+  }
+  chmod((root + "/locked").c_str(), 0755);
 }
 
 TEST_F(DosFiles, AFileLeftOpenIsClosedWhenTheRunEnds) {
