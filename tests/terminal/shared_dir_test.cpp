@@ -32,9 +32,10 @@ const char* const kUser = "kivtest-user";
 uid_t MadeUserId(const std::string& name) {
   for (int tries = 0; tries < 20; ++tries) {
     if (const passwd* entry = getpwnam(name.c_str())) return entry->pw_uid;
-    const std::string command = "/usr/sbin/useradd --system --no-create-home --shell "
-                                "/usr/sbin/nologin " +
-                                name + " >/dev/null 2>&1";
+    const std::string command =
+        "/usr/sbin/useradd --system --no-create-home --shell "
+        "/usr/sbin/nologin " +
+        name + " >/dev/null 2>&1";
     if (std::system(command.c_str()) != 0) {
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
@@ -118,9 +119,9 @@ class SharedDir : public ::testing::Test {
   }
   // A program of the shared directory run there as the user, with the user's own home.
   std::vector<std::string> AsUser(const std::vector<std::string>& args) const {
-    std::vector<std::string> argv = {"/usr/sbin/runuser", "-u",          kUser,
-                                     "--",                "/usr/bin/env", "-C",
-                                     shared_.string(),    "HOME=" + home_.string()};
+    std::vector<std::string> argv = {
+        "/usr/sbin/runuser",     "-u", kUser, "--", "/usr/bin/env", "-C", shared_.string(),
+        "HOME=" + home_.string()};
     argv.push_back((shared_ / args[0]).string());
     argv.insert(argv.end(), args.begin() + 1, args.end());
     return argv;
@@ -162,13 +163,19 @@ TEST_F(SharedDir, LinksAnotherUserPlantedAreNotFollowed) {
        60},
       // A KIV.CFG that cannot be used is missing or cannot be written; which, is the
       // settings' own business.
-      {"KIV.CFG", [&] { Plant("KIV.CFG", Precious(), planter_); }, {"kivtuner", "--set", "MONO=Y"},
+      {"KIV.CFG",
+       [&] { Plant("KIV.CFG", Precious(), planter_); },
+       {"kivtuner", "--set", "MONO=Y"},
        -1},
-      {"--dump FILE", [&] { Plant("dump.txt", Precious(), planter_); },
-       {"kivtuner", "--dump", "dump.txt"}, 60},
+      {"--dump FILE",
+       [&] { Plant("dump.txt", Precious(), planter_); },
+       {"kivtuner", "--dump", "dump.txt"},
+       60},
       // The trace of a fatal error goes to DEBUG.TXT beside the program.
-      {"DEBUG.TXT", [&] { Plant("DEBUG.TXT", Precious(), planter_); },
-       {"peekmvx", "DEMO", "NOSUCH"}, 255},
+      {"DEBUG.TXT",
+       [&] { Plant("DEBUG.TXT", Precious(), planter_); },
+       {"peekmvx", "DEMO", "NOSUCH"},
+       255},
   };
   for (const auto& c : cases) {
     for (const auto& entry : fs::directory_iterator(shared_)) {

@@ -326,10 +326,10 @@ TEST_F(DosFiles, FileStepsWorkTogether) {
 TEST(DosCodes, HostErrorsMapToDosCodes) {
   const struct {
     int err, code;
-  } cases[] = {{0, 0},        {ENOENT, 2},   {ENOTDIR, 3},    {ENAMETOOLONG, 3}, {ELOOP, 3},
-               {EMFILE, 4},   {ENFILE, 4},   {EACCES, 5},     {EPERM, 5},        {EISDIR, 5},
-               {EXDEV, 5},    {EBADF, 6},    {ENOMEM, 8},     {ENOSPC, 101},     {EDQUOT, 101},
-               {EFBIG, 101},  {EROFS, 150},  {ENOMEDIUM, 152}, {ESPIPE, 156},    {ENXIO, 160},
+  } cases[] = {{0, 0},        {ENOENT, 2},  {ENOTDIR, 3},     {ENAMETOOLONG, 3}, {ELOOP, 3},
+               {EMFILE, 4},   {ENFILE, 4},  {EACCES, 5},      {EPERM, 5},        {EISDIR, 5},
+               {EXDEV, 5},    {EBADF, 6},   {ENOMEM, 8},      {ENOSPC, 101},     {EDQUOT, 101},
+               {EFBIG, 101},  {EROFS, 150}, {ENOMEDIUM, 152}, {ESPIPE, 156},     {ENXIO, 160},
                {ENODEV, 160}, {EIO, 162}};
   for (const auto& c : cases) EXPECT_EQ(pc::DosCodeOfErrno(c.err), c.code) << c.err;
 }
