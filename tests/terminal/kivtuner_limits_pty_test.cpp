@@ -11,6 +11,16 @@
 #include "kivtuner_install.h"
 #include "pty_screen.h"
 
+// The sanitizers' own checks need descriptors of their own (one to see whether memory may be
+// read), so a sanitized program cannot start under a limit of four.
+#if defined(__SANITIZE_ADDRESS__)
+#define KIV_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KIV_SANITIZED 1
+#endif
+#endif
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -84,6 +94,9 @@ TEST(KivtunerLimits, ASaveBeyondTheFileSizeLimitFailsAsOnAFullDisk) {
 // type: the message names the real cause.
 TEST(KivtunerLimits, NoDescriptorsLeftAtTheStartAreToldAsSuch) {
   if (!ptytest::KivtunerInstall::Built()) GTEST_SKIP() << "kivtuner has not been built";
+#ifdef KIV_SANITIZED
+  GTEST_SKIP() << "a sanitized program needs more descriptors than the limit leaves";
+#endif
   Install install;
   PtyScreen pty;
   pty.Start(install.Limited("-n 4", ""), ptytest::TermEnv("xterm-256color"));
