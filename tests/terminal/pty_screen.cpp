@@ -102,6 +102,9 @@ void ResetChild() {
   sigprocmask(SIG_SETMASK, &none, nullptr);
   rlimit noCore{0, 0};
   setrlimit(RLIMIT_CORE, &noCore);
+  // Only the three standard descriptors, as from a shell: what the test runner left open
+  // would count against a limit of descriptors the test sets.
+  close_range(3, ~0U, 0);
 }
 
 // The shell stand-in: puts the job in the foreground, waits for it to end, and ends the same

@@ -17,6 +17,9 @@ struct TerminalInfo {
   bool mouse = false;    // it reports the mouse the xterm way
   Palette palette = Palette::Colour16;
   int rows = 25, cols = 80;
+  // The host error (errno) that kept the terminal from being opened or its type from being
+  // read (too many open files), 0 when there was none.
+  int failure = 0;
 };
 TerminalInfo ProbeTerminal();
 

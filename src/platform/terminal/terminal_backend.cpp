@@ -291,6 +291,10 @@ bool TerminalBackend::HasTerminal() {
   return info_.present && info_.known;
 }
 
+int TerminalBackend::TerminalFailure() {
+  return DosCodeOfErrno(info_.failure);
+}
+
 void TerminalBackend::MouseState(int& buttons, int& x, int& y) {
   // What came since the terminal was last read; right after a read there is nothing new.
   if (inputRaw_ && !inputLost_ && Clock::now() - lastPump_ >= std::chrono::milliseconds(1)) {

@@ -40,6 +40,7 @@ class TerminalBackend final : public Backend {
 
   // A controlling terminal whose type the terminal database knows: the full screen can open.
   bool HasTerminal() override;
+  int TerminalFailure() override;
   void Finish(int exitCode) override;
 
  private:
