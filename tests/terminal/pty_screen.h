@@ -17,8 +17,15 @@ namespace ptytest {
 
 // One cell as the emulator shows it.
 struct Cell {
-  std::string text;      // UTF-8, "" for an empty cell
-  int fg = -1, bg = -1;  // palette index, -1 for the terminal's own colour
+  std::string text;  // UTF-8, "" for an empty cell
+  // The palette slot (ANSI's numbering, 0 to 15) of the colour shown, whether it is drawn with
+  // the slot or with the PC colour of that slot (its 256-colour entry or its exact value);
+  // -1 for the terminal's own colour, -2 for any other.
+  int fg = -1, bg = -1;
+  // How the colour was given: the palette entry (-1 the terminal's own, -2 an exact value) and
+  // the exact value as 0xRRGGBB (-1 for none).
+  int fgEntry = -1, bgEntry = -1;
+  long fgRgb = -1, bgRgb = -1;
   bool bold = false, blink = false, reverse = false;
 };
 
@@ -35,6 +42,9 @@ class PtyScreen {
   void Start(const std::vector<std::string>& argv, const std::vector<std::string>& env,
              bool asJob = false);
   void Send(const std::string& bytes);
+  // Whether the emulator's answers to the program's queries go back to it (they do unless
+  // turned off), as a terminal that answers them or one that does not.
+  void AnswerQueries(bool answer) { answer_ = answer; }
 
   // Reads the program's output until the condition holds; false after timeoutMs.
   bool WaitFor(const std::function<bool()>& done, int timeoutMs = 10000);
@@ -89,6 +99,7 @@ class PtyScreen {
   bool cursorVisible_ = true;
   int cursorShape_ = 1;
   int mouseMode_ = 0;
+  bool answer_ = true;
   size_t bytesRead_ = 0;
   std::string output_;
 };

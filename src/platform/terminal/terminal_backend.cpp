@@ -90,6 +90,7 @@ void TerminalBackend::Present() {
   if (!screenTried_) {
     screenTried_ = true;
     if (ScreenOpen(info_)) inputRaw_ = true;
+    if (ScreenAsksModes()) replies_.Expect(Clock::now());
   }
   if (!ScreenIsOpen()) {
     PrintPlainScreen();
@@ -123,7 +124,10 @@ void TerminalBackend::ModeChanged(int) {
 
 void TerminalBackend::TakeRedraws() {
   if (TtyTakeResize()) ScreenResized();
-  if (TtyTakeContinue()) ScreenContinued();
+  if (TtyTakeContinue()) {
+    ScreenContinued();
+    if (ScreenAsksModes()) replies_.Expect(Clock::now());  // asked again on the way back
+  }
 }
 
 bool TerminalBackend::OpenInput() {
@@ -145,6 +149,14 @@ void TerminalBackend::NoTerminal() {
 }
 
 bool TerminalBackend::Take(std::vector<TermInput>& inputs) {
+  if (ScreenShowsNotice()) {
+    // The program would act on a screen the user cannot see: what is typed or clicked is
+    // dropped, not kept for later, and a button held goes up.
+    inputs.clear();
+    const bool held = mouse_.buttons != 0;
+    mouse_.buttons = 0;
+    return held;
+  }
   bool changed = false;
   for (const TermInput& in : inputs) {
     if (in.kind == TermInput::Key) {
@@ -173,8 +185,8 @@ void TerminalBackend::Pump(int waitMs) {
   std::vector<TermInput> inputs;
   for (;;) {
     int timeout = waitMs < 0 ? -1 : MsUntil(until);
-    if (decoder_.Pending()) {
-      const int rest = MsUntil(escapeDeadline_);
+    if (decoder_.Pending() || replies_.Holding()) {
+      const int rest = MsUntil(ExpireAt());
       timeout = timeout < 0 ? rest : std::min(timeout, rest);
     }
     pollfd fds[2] = {{TtyFd(), POLLIN, 0}, {TtyWakeFd(), POLLIN, 0}};
@@ -193,7 +205,9 @@ void TerminalBackend::Pump(int waitMs) {
       const ssize_t got = read(TtyFd(), buffer, sizeof buffer);
       if (got > 0) {
         ++inputCount_;
-        decoder_.Feed(std::string_view(buffer, static_cast<size_t>(got)), inputs);
+        decoder_.Feed(replies_.Take(std::string_view(buffer, static_cast<size_t>(got)), Clock::now()),
+                      inputs);
+        if (replies_.TakeNews()) ScreenModesWere(replies_.Modes());
         escapeDeadline_ = Clock::now() + std::chrono::milliseconds(escapeDelayMs_);
         changed = Take(inputs);
       } else if (got == 0 || (errno != EINTR && errno != EAGAIN)) {
@@ -201,7 +215,8 @@ void TerminalBackend::Pump(int waitMs) {
         return;
       }
     }
-    if (decoder_.Pending() && Clock::now() >= escapeDeadline_) {
+    if ((decoder_.Pending() || replies_.Holding()) && Clock::now() >= ExpireAt()) {
+      decoder_.Feed(replies_.Release(), inputs);
       decoder_.Expire(inputs);
       changed = Take(inputs) || changed;
     }
@@ -351,14 +366,29 @@ void TerminalBackend::LineWaitKey() {
   inputRaw_ = false;
 }
 
+TerminalBackend::Clock::time_point TerminalBackend::ExpireAt() const {
+  // The start of a reply is held while replies are awaited, a lone Esc among them.
+  return replies_.Holding() ? std::max(escapeDeadline_, replies_.HoldUntil()) : escapeDeadline_;
+}
+
 void TerminalBackend::DrainQuietly() {
-  // Reports the terminal sent before it read "mouse off" are still on their way.
+  // Reports the terminal sent before it read "mouse off" are still on their way, and replies
+  // to the screen's questions may be too: what they say is given back at the end.
   const Clock::time_point start = Clock::now();
   char buffer[4096];
-  while (MsSince(start) < kDrainMaxMs) {
+  for (;;) {
+    const bool awaiting = replies_.Awaiting(Clock::now());
+    if (!awaiting && MsSince(start) >= kDrainMaxMs) return;
     pollfd fd = {TtyFd(), POLLIN, 0};
-    if (poll(&fd, 1, kDrainQuietMs) <= 0) return;
-    if (read(TtyFd(), buffer, sizeof buffer) <= 0) return;
+    const int wait = awaiting ? std::max(kDrainQuietMs, MsUntil(replies_.HoldUntil())) : kDrainQuietMs;
+    if (poll(&fd, 1, wait) <= 0) {
+      if (awaiting) continue;
+      return;
+    }
+    const ssize_t got = read(TtyFd(), buffer, sizeof buffer);
+    if (got <= 0) return;
+    replies_.Take(std::string_view(buffer, static_cast<size_t>(got)), Clock::now());
+    if (replies_.TakeNews()) ScreenModesWere(replies_.Modes());
   }
 }
 
