@@ -64,6 +64,7 @@ struct VTermCallbacks {
     if (prop == VTERM_PROP_CURSORVISIBLE) self->cursorVisible_ = value->boolean != 0;
     if (prop == VTERM_PROP_MOUSE) self->mouseMode_ = value->number;
     if (prop == VTERM_PROP_CURSORSHAPE) self->cursorShape_ = value->number;
+    if (prop == VTERM_PROP_CURSORBLINK) self->cursorBlink_ = value->boolean != 0;
     return 1;
   }
   static void OnOutput(const char* s, size_t len, void* user) {

@@ -70,6 +70,7 @@ class PtyScreen {
   // Where the cursor is (0-based), and its shape: 1 block, 2 underline, 3 bar (libvterm's).
   void CursorPos(int& row, int& col) const;
   int CursorShape() const { return cursorShape_; }
+  bool CursorBlinks() const { return cursorBlink_; }
   bool MouseReporting() const { return mouseMode_ != 0; }
   int Rows() const { return rows_; }
   // Changes the size, as a user dragging the window does (the program gets SIGWINCH).
@@ -98,6 +99,7 @@ class PtyScreen {
   bool altScreen_ = false;
   bool cursorVisible_ = true;
   int cursorShape_ = 1;
+  bool cursorBlink_ = true;
   int mouseMode_ = 0;
   bool answer_ = true;
   size_t bytesRead_ = 0;

@@ -35,12 +35,17 @@ std::string LastShape(const std::string& out) {
 
 enum class End { Quit, Term, Suspend };
 
+// libvterm's cursor shapes.
+constexpr int kBlock = 1, kUnderline = 2;
+
 struct Answering {
   const char* name;
   bool emulator;              // the emulator answers with its own state (libvterm)
   std::vector<std::string> replies;  // else: sent once the questions came, in these pieces
   std::vector<std::pair<int, char>> given;  // the modes as every end leaves them
-  std::string shape;
+  std::string shape;                         // the cursor shape every end sends
+  int shapeShown;                            // and the cursor it leaves (libvterm's numbers)
+  bool blinks;
 };
 
 // An xterm started with metaSendsEscape and a shell that keeps bracketed paste and the mouse on,
@@ -64,12 +69,13 @@ TEST(TerminalModes, EveryEndGivesTheModesAndTheCursorShapeBackAsTheTerminalHadTh
                                                      {1000, 'h'}, {1002, 'l'}, {1003, 'l'},
                                                      {1006, 'l'}, {1004, 'l'}};
   const std::vector<Answering> terminals = {
-      {"answers as xterm", false, {kXtermReplies}, asXterm, "\x1b[4 q"},
-      {"answers slowly, in pieces", false, kXtermRepliesInPieces, asXterm, "\x1b[4 q"},
+      {"answers as xterm", false, {kXtermReplies}, asXterm, "\x1b[4 q", kUnderline, false},
+      {"answers slowly, in pieces", false, kXtermRepliesInPieces, asXterm, "\x1b[4 q", kUnderline,
+       false},
       // A blinking block, and modes it does not know (1036, 1039) or has reset.
-      {"libvterm answers", true, {}, allReset, "\x1b[1 q"},
+      {"libvterm answers", true, {}, allReset, "\x1b[1 q", kBlock, true},
       // Every mode reset and the terminal's own cursor, as a terminal starts.
-      {"does not answer", false, {}, allReset, "\x1b[0 q"},
+      {"does not answer", false, {}, allReset, "\x1b[0 q", kBlock, true},
   };
   for (const Answering& t : terminals) {
     for (const End end : {End::Quit, End::Term, End::Suspend}) {
@@ -105,6 +111,11 @@ TEST(TerminalModes, EveryEndGivesTheModesAndTheCursorShapeBackAsTheTerminalHadTh
       for (const auto& [mode, state] : t.given)
         EXPECT_EQ(LastMode(after, mode), state) << name << " " << mode;
       EXPECT_EQ(LastShape(after), t.shape) << name;
+      // Shown, in that shape, blinking or not: the normal cursor's string (xterm's stops the
+      // blinking) comes before the shape.
+      EXPECT_TRUE(probe.screen.CursorVisible()) << name;
+      EXPECT_EQ(probe.screen.CursorShape(), t.shapeShown) << name;
+      EXPECT_EQ(probe.screen.CursorBlinks(), t.blinks) << name;
       if (end == End::Suspend) {
         probe.screen.Signal(SIGCONT);
         ASSERT_TRUE(probe.screen.WaitFor([&] {

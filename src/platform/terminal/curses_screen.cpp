@@ -651,8 +651,10 @@ std::string ModesOnText() {
 }
 
 // What every end (and a suspension) sends: the mouse and focus reports stopped, the keys' modes
-// and the cursor shape as the terminal had them (as it starts, where it did not say), plain
-// colours, the cursor shown, the shell's screen back.
+// as the terminal had them, plain colours, the cursor shown, the shell's screen back, and the
+// cursor's shape as the terminal had it (as it starts, where it did not say). The shape comes
+// last: the normal cursor's string may stop its blinking (xterm's ends CSI ? 12 l), and some
+// terminals keep the shape with the cursor saved by the switch of screens.
 void BuildLeaveText() {
   const Capabilities& caps = Curses.caps;
   const int shape = Curses.was.cursorShape >= 0 ? Curses.was.cursorShape : kShapeOwn;
@@ -661,8 +663,8 @@ void BuildLeaveText() {
   Curses.leaveFixed = "\x18" +
                       (Curses.info.mouse ? ModesBack(ModeGroup::Reports, Curses.was, Capability)
                                          : std::string()) +
-                      ModesBack(ModeGroup::Keys, Curses.was, Capability) + Curses.shapeReset +
-                      caps.acsOff + caps.sgr0 + caps.show + caps.leave;
+                      ModesBack(ModeGroup::Keys, Curses.was, Capability) + caps.acsOff +
+                      caps.sgr0 + caps.show + caps.leave + Curses.shapeReset;
 }
 
 // Terminals that report the mouse the xterm way read xterm's questions and answer those they
@@ -951,10 +953,10 @@ void ScreenClose() {
   const Capabilities& caps = Curses.caps;
   SetLineDrawing(false);
   Send(ModesBack(ModeGroup::Keys, Curses.was, Capability));
-  Send(Curses.shapeReset);
   Send(caps.sgr0);
   Send(caps.show);
   Send(caps.leave);
+  Send(Curses.shapeReset);
   if (Curses.sizeTaken) Send(Curses.sizeBack);
   Flush();
   Curses.open = false;
