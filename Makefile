@@ -10,6 +10,8 @@ PREFIX ?= /usr/local
 PACKAGES = cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
            libncurses-dev libvterm-dev tmux valgrind hyperfine man-db groff-base \
            clang libclang-rt-dev
+# The terminal entries of emulators beyond xterm (st-256color), which the terminal tests run as.
+PACKAGES += ncurses-term
 
 # The inner builds say which directory they are in only when something fails.
 MAKEFLAGS += --no-print-directory
