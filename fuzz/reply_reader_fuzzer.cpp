@@ -49,9 +49,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const Result whole = Read(stream, {});
   const Result split = Read(stream, pieces.empty() ? std::vector<size_t>{1} : pieces);
   const char* broken = nullptr;
-  if (whole.awaiting && split.input != whole.input) broken = "the input passed on differs when split";
-  if (whole.awaiting &&
-      (split.modes.modes != whole.modes.modes || split.modes.cursorShape != whole.modes.cursorShape))
+  if (whole.awaiting && split.input != whole.input)
+    broken = "the input passed on differs when split";
+  if (whole.awaiting && (split.modes.modes != whole.modes.modes ||
+                         split.modes.cursorShape != whole.modes.cursorShape))
     broken = "what is noted differs when split";
   if (stream.find('\x1b') == std::string_view::npos && whole.input != stream)
     broken = "bytes without Esc changed";

@@ -54,8 +54,11 @@ TEST(ReplyReader, RepliesAreTakenOutOfTheInputWholeOrInPiecesAndNoted) {
       {"Alt-P and a digit", {"\x1bP2x"}, "\x1bP2x", {}, -1},
       {"a lone Esc at the end", {"\x1b"}, "\x1b", {}, -1},
       {"Alt-[", {"\x1b", "["}, "\x1b[", {}, -1},
-      {"too long to be a reply", {"\x1b[?" + std::string(80, '1') + "$y"},
-       "\x1b[?" + std::string(80, '1') + "$y", {}, -1},
+      {"too long to be a reply",
+       {"\x1b[?" + std::string(80, '1') + "$y"},
+       "\x1b[?" + std::string(80, '1') + "$y",
+       {},
+       -1},
   };
   for (const ReplyCase& c : cases) {
     ReplyReader reader;
@@ -124,8 +127,7 @@ TEST(InputModes, AModeTheTerminalHadSetIsSetAgainAndEveryOtherReset) {
   EXPECT_EQ(ModesOn(ModeGroup::Keys, Capability), "<smkx>\x1b[?1036h\x1b[?1039h\x1b[?2004h");
   EXPECT_EQ(ModesOn(ModeGroup::Reports, Capability), "\x1b[?1003h\x1b[?1006h\x1b[?1004h");
   // Asked in the order set, the reports only with the mouse, the device attributes last.
-  EXPECT_EQ(ModeQueries(false, true),
-            "\x1b[?1036$p\x1b[?1039$p\x1b[?2004$p\x1bP$q q\x1b\\\x1b[c");
+  EXPECT_EQ(ModeQueries(false, true), "\x1b[?1036$p\x1b[?1039$p\x1b[?2004$p\x1bP$q q\x1b\\\x1b[c");
 }
 
 }  // namespace

@@ -33,7 +33,7 @@ int MsLeft(Clock::time_point until) {
 constexpr long kSlotRgb[16] = {0x000000, 0xAA0000, 0x00AA00, 0xAA5500, 0x0000AA, 0xAA00AA,
                                0x00AAAA, 0xAAAAAA, 0x555555, 0xFF5555, 0x55FF55, 0xFFFF55,
                                0x5555FF, 0xFF55FF, 0x55FFFF, 0xFFFFFF};
-constexpr int kSlotEntry[16] = {16, 124, 34, 130, 19, 127, 37, 248,
+constexpr int kSlotEntry[16] = {16,  124, 34, 130, 19, 127, 37, 248,
                                 240, 203, 83, 227, 63, 207, 87, 231};
 
 int Entry(const VTermColor& c, bool foreground) {

@@ -119,7 +119,7 @@ TEST(Rendering, EightColoursUseBoldAndBlinkForBrightColours) {
 constexpr long kVga[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
                            0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
                            0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
-constexpr int kCubeEntry[16] = {16, 19, 34, 37, 124, 127, 130, 248,
+constexpr int kCubeEntry[16] = {16,  19, 34, 37, 124, 127, 130, 248,
                                 240, 63, 83, 87, 203, 207, 227, 231};
 
 // Where the terminal has 256 colours or exact ones, the screen is drawn in the PC's own

@@ -40,11 +40,11 @@ constexpr int kBlock = 1, kUnderline = 2;
 
 struct Answering {
   const char* name;
-  bool emulator;              // the emulator answers with its own state (libvterm)
-  std::vector<std::string> replies;  // else: sent once the questions came, in these pieces
+  bool emulator;                            // the emulator answers with its own state (libvterm)
+  std::vector<std::string> replies;         // else: sent once the questions came, in these pieces
   std::vector<std::pair<int, char>> given;  // the modes as every end leaves them
-  std::string shape;                         // the cursor shape every end sends
-  int shapeShown;                            // and the cursor it leaves (libvterm's numbers)
+  std::string shape;                        // the cursor shape every end sends
+  int shapeShown;                           // and the cursor it leaves (libvterm's numbers)
   bool blinks;
 };
 
@@ -57,9 +57,13 @@ const std::string kXtermReplies =
 // The same replies cut after an Esc and inside parameters, each piece sent a while after the
 // one before: longer than the wait for the rest of a key.
 const std::vector<std::string> kXtermRepliesInPieces = {
-    "\x1b", "[?1036;1$y\x1b[?10", "39;2$y\x1b[?2004;1$",
-    "y\x1b[?1000;1$y\x1b[?1002;2$y\x1b[?1003;2$y\x1b[?1006;2$y\x1b[?1004;2$y\x1bP", "1$r4 q\x1b",
-    "\\\x1b[?64;1;2;6;22", "c"};
+    "\x1b",
+    "[?1036;1$y\x1b[?10",
+    "39;2$y\x1b[?2004;1$",
+    "y\x1b[?1000;1$y\x1b[?1002;2$y\x1b[?1003;2$y\x1b[?1006;2$y\x1b[?1004;2$y\x1bP",
+    "1$r4 q\x1b",
+    "\\\x1b[?64;1;2;6;22",
+    "c"};
 
 TEST(TerminalModes, EveryEndGivesTheModesAndTheCursorShapeBackAsTheTerminalHadThem) {
   const std::vector<std::pair<int, char>> allReset = {{1036, 'l'}, {1039, 'l'}, {2004, 'l'},
@@ -83,9 +87,9 @@ TEST(TerminalModes, EveryEndGivesTheModesAndTheCursorShapeBackAsTheTerminalHadTh
       KeyProbe probe(TermEnv("xterm-256color"), 25, 80, end == End::Suspend);
       probe.screen.AnswerQueries(t.emulator);
       ASSERT_TRUE(probe.Ready()) << name;
-      ASSERT_TRUE(probe.screen.WaitFor(
-          [&] { return probe.screen.Output().find("\x1b[c") != std::string::npos; }))
-          << name;
+      ASSERT_TRUE(probe.screen.WaitFor([&] {
+        return probe.screen.Output().find("\x1b[c") != std::string::npos;
+      })) << name;
       for (const std::string& piece : t.replies) {
         probe.screen.Send(piece);
         probe.screen.Pump(30);

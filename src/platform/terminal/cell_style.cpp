@@ -72,8 +72,8 @@ std::string ExactColourParams(uint32_t rgb, bool foreground) {
 
 ColourValues ChooseColourValues(bool keepPalette, const char* colorterm, int colours, bool direct) {
   if (keepPalette) return ColourValues::TerminalPalette;
-  const bool exact = colorterm != nullptr &&
-                     (std::strcmp(colorterm, "truecolor") == 0 || std::strcmp(colorterm, "24bit") == 0);
+  const bool exact = colorterm != nullptr && (std::strcmp(colorterm, "truecolor") == 0 ||
+                                              std::strcmp(colorterm, "24bit") == 0);
   if (exact || direct) return ColourValues::Exact;
   return colours >= 256 ? ColourValues::Cube : ColourValues::TerminalPalette;
 }

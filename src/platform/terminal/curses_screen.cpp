@@ -660,11 +660,11 @@ void BuildLeaveText() {
   const int shape = Curses.was.cursorShape >= 0 ? Curses.was.cursorShape : kShapeOwn;
   Curses.shapeReset =
       Curses.shapeSet.empty() ? "" : WithoutPadding(tiparm(Curses.shapeSet.c_str(), shape));
-  Curses.leaveFixed = "\x18" +
-                      (Curses.info.mouse ? ModesBack(ModeGroup::Reports, Curses.was, Capability)
-                                         : std::string()) +
-                      ModesBack(ModeGroup::Keys, Curses.was, Capability) + caps.acsOff +
-                      caps.sgr0 + caps.show + caps.leave + Curses.shapeReset;
+  Curses.leaveFixed =
+      "\x18" +
+      (Curses.info.mouse ? ModesBack(ModeGroup::Reports, Curses.was, Capability) : std::string()) +
+      ModesBack(ModeGroup::Keys, Curses.was, Capability) + caps.acsOff + caps.sgr0 + caps.show +
+      caps.leave + Curses.shapeReset;
 }
 
 // Terminals that report the mouse the xterm way read xterm's questions and answer those they
@@ -721,8 +721,9 @@ void AskForScreenSize(int& rows, int& cols) {
 
 std::string SmallTerminalNotice(int needRows, int rows, int cols) {
   const std::string words = "The terminal is " + std::to_string(cols) + " x " +
-                            std::to_string(rows) + "; the program needs at least " + std::to_string(kCols) +
-                            " x " + std::to_string(needRows) + ". Please enlarge it.";
+                            std::to_string(rows) + "; the program needs at least " +
+                            std::to_string(kCols) + " x " + std::to_string(needRows) +
+                            ". Please enlarge it.";
   // Broken into lines at blanks to fit the width.
   const size_t width = cols > 0 ? static_cast<size_t>(cols) : 1;
   std::string out, line;

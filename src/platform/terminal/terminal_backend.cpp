@@ -205,8 +205,9 @@ void TerminalBackend::Pump(int waitMs) {
       const ssize_t got = read(TtyFd(), buffer, sizeof buffer);
       if (got > 0) {
         ++inputCount_;
-        decoder_.Feed(replies_.Take(std::string_view(buffer, static_cast<size_t>(got)), Clock::now()),
-                      inputs);
+        decoder_.Feed(
+            replies_.Take(std::string_view(buffer, static_cast<size_t>(got)), Clock::now()),
+            inputs);
         if (replies_.TakeNews()) ScreenModesWere(replies_.Modes());
         escapeDeadline_ = Clock::now() + std::chrono::milliseconds(escapeDelayMs_);
         changed = Take(inputs);
@@ -380,7 +381,8 @@ void TerminalBackend::DrainQuietly() {
     const bool awaiting = replies_.Awaiting(Clock::now());
     if (!awaiting && MsSince(start) >= kDrainMaxMs) return;
     pollfd fd = {TtyFd(), POLLIN, 0};
-    const int wait = awaiting ? std::max(kDrainQuietMs, MsUntil(replies_.HoldUntil())) : kDrainQuietMs;
+    const int wait =
+        awaiting ? std::max(kDrainQuietMs, MsUntil(replies_.HoldUntil())) : kDrainQuietMs;
     if (poll(&fd, 1, wait) <= 0) {
       if (awaiting) continue;
       return;

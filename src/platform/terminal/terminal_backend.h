@@ -67,7 +67,7 @@ class TerminalBackend final : public Backend {
   bool inputRaw_ = false;
   bool inputLost_ = false;
   KeyDecoder decoder_;
-  ReplyReader replies_;  // in front of the decoder: the terminal's replies to the screen's questions
+  ReplyReader replies_;  // in front of the decoder: the replies to the screen's questions
   int escapeDelayMs_ = kDefaultEscapeDelayMs;
   Clock::time_point escapeDeadline_{};
   Clock::time_point lastPump_{};
