@@ -166,6 +166,9 @@ void Row(const char* what, double ours, double peer, const char* unit, double go
 
 int main() {
   const std::vector<std::string> env = TermEnv("xterm-256color");
+  // KIVTUNER in the terminal's palette, as dialog draws; its own colours in a row of their own.
+  const std::vector<std::string> kivEnv =
+      TermEnv("xterm-256color", "C.UTF-8", {"KIV_TERMINAL_PALETTE=1"});
   const std::string kivtuner = BinPath("kivtuner");
   const bool haveDialog = access(kDialog, X_OK) == 0;
 
@@ -174,7 +177,7 @@ int main() {
   Figures kiv, dlg;
   for (int i = 0; i < kRuns; ++i) {
     const bool last = i == kRuns - 1;
-    if (!MeasureStart({kivtuner}, env, "Leave KivTuner", "\x1b[B", kiv, [&](PtyScreen& screen) {
+    if (!MeasureStart({kivtuner}, kivEnv, "Leave KivTuner", "\x1b[B", kiv, [&](PtyScreen& screen) {
           if (last) kiv.wakeups = WakeupsWhileIdle(screen);
           // Start-Up Settings (the Down above is on Product Customization), then three fields
           // down to Initial Find Text.
@@ -186,6 +189,10 @@ int main() {
         })) {
       return 1;
     }
+  }
+  Figures kivPc;
+  for (int i = 0; i < kRuns; ++i) {
+    if (!MeasureStart({kivtuner}, env, "Leave KivTuner", "\x1b[B", kivPc)) return 1;
   }
   // dialog reads the cursor keys in the terminal's application mode, which it turns on.
   for (int i = 0; haveDialog && i < kRuns; ++i) {
@@ -228,7 +235,8 @@ int main() {
   auto peer = [&](const std::vector<double>& v) { return v.empty() ? none : Median(v); };
   std::printf(
       "Terminal figures: 80x25 pseudo-terminal, TERM=xterm-256color, C.UTF-8, median of %d;\n"
-      "the peer is dialog --menu with 15 items in a 22 x 60 box, in the same run\n",
+      "the peer is dialog --menu with 15 items in a 22 x 60 box, in the same run; KIVTUNER\n"
+      "in the terminal's palette as dialog draws (KIV_TERMINAL_PALETTE=1) unless it says\n",
       kRuns);
   Row("KIVTUNER start to the main menu", Median(kiv.startMs), peer(dlg.startMs), "ms",
       haveDialog ? Median(dlg.startMs) : 1e9, "<= dialog");
@@ -236,6 +244,9 @@ int main() {
       haveDialog ? Median(dlg.firstFrame) : 1e9, "<= dialog");
   Row("bytes for one Down move in the menu", Median(kiv.down), peer(dlg.down), "bytes", 128,
       "<= 128");
+  Row("the same two in the PC's colours (256-colour entries): first frame",
+      Median(kivPc.firstFrame), none, "bytes", 1e9, "-");
+  Row("and one Down move", Median(kivPc.down), none, "bytes", 1e9, "-");
   Row("bytes for one character typed in a field", Median(kiv.typed), none, "bytes", 12, "<= 12");
   Row("wake-ups in 2 s of waiting for a key", static_cast<double>(kiv.wakeups),
       static_cast<double>(dlg.wakeups), "", 0, "none");
