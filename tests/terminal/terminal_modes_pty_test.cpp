@@ -34,6 +34,7 @@ std::string LastShape(const std::string& out) {
 }
 
 enum class End { Quit, Term, Suspend };
+const char* const kEndNames[] = {"Esc twice", "SIGTERM", "Ctrl-Z"};
 
 // libvterm's cursor shapes.
 constexpr int kBlock = 1, kUnderline = 2;
@@ -83,7 +84,7 @@ TEST(TerminalModes, EveryEndGivesTheModesAndTheCursorShapeBackAsTheTerminalHadTh
   };
   for (const Answering& t : terminals) {
     for (const End end : {End::Quit, End::Term, End::Suspend}) {
-      const std::string name = std::string(t.name) + ", end " + std::to_string(int(end));
+      const std::string name = std::string(t.name) + ", " + kEndNames[static_cast<int>(end)];
       KeyProbe probe(TermEnv("xterm-256color"), 25, 80, end == End::Suspend);
       probe.screen.AnswerQueries(t.emulator);
       ASSERT_TRUE(probe.Ready()) << name;
@@ -140,7 +141,7 @@ TEST(TerminalModes, KeypadTransmitWhileTheFullScreenIsOpenAndNotAfterAnyEnd) {
     KeyProbe probe(TermEnv("st-256color"), 25, 80, end == End::Suspend);
     ASSERT_TRUE(probe.Ready()) << probe.screen.Text();
     const std::string& out = probe.screen.Output();
-    ASSERT_NE(out.find(on), std::string::npos) << int(end);
+    ASSERT_NE(out.find(on), std::string::npos) << kEndNames[static_cast<int>(end)];
     EXPECT_LT(out.find("\x1b[?1049h"), out.find(on)) << "set with the full screen";
     if (end == End::Quit) {
       EXPECT_EQ(probe.Quit(), 0);
@@ -151,9 +152,9 @@ TEST(TerminalModes, KeypadTransmitWhileTheFullScreenIsOpenAndNotAfterAnyEnd) {
       probe.screen.Send("\x1a");
       ASSERT_TRUE(probe.screen.WaitStopped());
     }
-    EXPECT_GT(out.rfind(off), out.rfind(on)) << int(end);
-    EXPECT_EQ(LastMode(out, 2004), 'l') << int(end);
-    EXPECT_EQ(LastMode(out, 1004), 'l') << int(end);
+    EXPECT_GT(out.rfind(off), out.rfind(on)) << kEndNames[static_cast<int>(end)];
+    EXPECT_EQ(LastMode(out, 2004), 'l') << kEndNames[static_cast<int>(end)];
+    EXPECT_EQ(LastMode(out, 1004), 'l') << kEndNames[static_cast<int>(end)];
     if (end == End::Suspend) {
       probe.screen.Signal(SIGCONT);
       ASSERT_TRUE(probe.screen.WaitFor([&] { return out.rfind(on) > out.rfind(off); }));
