@@ -22,6 +22,8 @@ int HostFailure(int err) {
   return err == EMFILE || err == ENFILE || err == ENOMEM ? err : 0;
 }
 
+// Set (to anything but ""), the 16 colours are the terminal's own palette's.
+constexpr const char* kKeepPaletteVariable = "KIV_TERMINAL_PALETTE";
 }  // namespace
 
 TerminalInfo ProbeTerminal() {
@@ -62,6 +64,9 @@ TerminalInfo ProbeTerminal() {
     info.palette = Palette::Mono;
   } else if (colours >= 16 && pairs >= 256) {  // the 16-colour entries have 256 pairs
     info.palette = Palette::Colour16;
+    const char* keep = std::getenv(kKeepPaletteVariable);
+    info.colourValues = ChooseColourValues(keep != nullptr && *keep != '\0',
+                                           std::getenv("COLORTERM"), colours, tigetflag("RGB") > 0);
   } else if (colours >= 8 && pairs >= 64) {
     info.palette = Palette::Colour8;
   } else {
