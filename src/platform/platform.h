@@ -136,32 +136,34 @@ std::string DosPathOf(const std::string& hostPath);
 int DosCodeOfErrno(int err);
 
 enum class OpenMode { Read, Write, ReadWrite };
-// All return a DOS code; a handle is >= 0 when open.
-int DosOpen(const std::string& path, OpenMode mode, int& handle);
-int DosCreate(const std::string& path, int& handle);  // create or truncate, read-write
-int DosAppend(const std::string& path, int& handle);  // existing file, positioned at its end
+// All return a DOS code, which no caller may drop unseen; a handle is >= 0 when open.
+[[nodiscard]] int DosOpen(const std::string& path, OpenMode mode, int& handle);
+[[nodiscard]] int DosCreate(const std::string& path,
+                            int& handle);  // create or truncate, read-write
+[[nodiscard]] int DosAppend(const std::string& path,
+                            int& handle);  // existing file, positioned at its end
 // Makes a file that is not there yet so that it never shows unfinished: until DosClose gives
 // it its name it is a hidden file beside it, which DosDiscard, a failed DosClose and an end
 // signal remove. Fails as creating the name would (and with 5 when the name has appeared).
-int DosCreateNew(const std::string& path, int& handle);
+[[nodiscard]] int DosCreateNew(const std::string& path, int& handle);
 // Closes a file, removing it when DosCreateNew made it: nothing of it appears.
-int DosDiscard(int handle);
+[[nodiscard]] int DosDiscard(int handle);
 // Reads up to count bytes: kDosOk with got < count at the end of the file.
-int DosRead(int handle, void* buffer, size_t count, size_t& got);
+[[nodiscard]] int DosRead(int handle, void* buffer, size_t count, size_t& got);
 // Reads a whole record: kDosReadPastEnd when the file ends before count bytes.
-int DosReadExact(int handle, void* buffer, size_t count);
-int DosWrite(int handle, const void* buffer, size_t count);
-int DosSeek(int handle, uint32_t position);
-int DosTruncate(int handle, uint32_t size);  // cuts the file to size bytes
-int DosFileSize(int handle, uint32_t& size);
-int DosFlush(int handle);  // to disk
-int DosClose(int handle);
-int DosDelete(const std::string& path);
+[[nodiscard]] int DosReadExact(int handle, void* buffer, size_t count);
+[[nodiscard]] int DosWrite(int handle, const void* buffer, size_t count);
+[[nodiscard]] int DosSeek(int handle, uint32_t position);
+[[nodiscard]] int DosTruncate(int handle, uint32_t size);  // cuts the file to size bytes
+[[nodiscard]] int DosFileSize(int handle, uint32_t& size);
+[[nodiscard]] int DosFlush(int handle);  // to disk
+[[nodiscard]] int DosClose(int handle);
+[[nodiscard]] int DosDelete(const std::string& path);
 // Renames a file, replacing a file of the new name (so a save can write a new file beside the
 // old one and then put it in its place).
-int DosRename(const std::string& from, const std::string& to);
+[[nodiscard]] int DosRename(const std::string& from, const std::string& to);
 // Directory search: 0 when an entry of any kind matches the name (no wildcards needed).
-int DosFindFirst(const std::string& path);
+[[nodiscard]] int DosFindFirst(const std::string& path);
 // Files are opened only when they are plain files: a named pipe, a device or a socket could
 // hold the program waiting for good (or give endless bytes), and is refused with 5; so is a
 // directory. Only DosOpen for writing alone also takes a character device (the null device).
@@ -172,7 +174,7 @@ int DosFindFirst(const std::string& path);
 // (access denied) while the file itself may be written is it written in place, cut to the new
 // length first, so that it holds its old first bytes or the new ones at every moment. Hidden
 // new files that interrupted saves left beside the file are cleared away first. A DOS code.
-int DosReplaceFile(const std::string& path, const void* data, size_t count);
+[[nodiscard]] int DosReplaceFile(const std::string& path, const void* data, size_t count);
 
 // ---- The user's own places --------------------------------------------------------------
 // The directory this user keeps the settings of a program in, in DOS form:

@@ -238,7 +238,7 @@ TEST(HeadlessRun, FinalTextIsTheScreenWithoutEmptyEdgesOrTrailingBlanks) {
 void LeaveLineModeOn() {
   pc::SetLineMode(true);
   int handle = -1;
-  pc::DosOpen("C:\\dev\\null", pc::OpenMode::Read, handle);
+  (void)pc::DosOpen("C:\\dev\\null", pc::OpenMode::Read, handle);
   pc::ConWrite("line");
 }
 
