@@ -9,12 +9,12 @@ JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
 PACKAGES = cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
            libncurses-dev libvterm-dev tmux valgrind hyperfine man-db groff-base \
-           clang libclang-rt-dev
+           clang libclang-rt-dev clang-format clang-tidy
 
 # The inner builds say which directory they are in only when something fails.
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all run install test fuzz bench deps clean screenshots
+.PHONY: all run install test style fuzz bench deps clean screenshots
 
 all: deps
 	cmake -S . -B $(BUILD) >/dev/null
@@ -43,12 +43,20 @@ install: deps
 	cmake --build $(BUILD) -j $(JOBS) --target programs
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
 
-# The whole suite, then the whole suite again on sanitized binaries (their reports and those
-# of every program they start collected), then every fuzz target on its seeds and new inputs.
+# The whole suite (the layout check among it), clang-tidy's checks over the build, then the
+# whole suite again on sanitized binaries (their reports and those of every program they start
+# collected), then every fuzz target on its seeds and new inputs.
 test: all
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	@./scripts/check-style.sh tidy $(BUILD) $(JOBS)
 	@./tests/sanitized.sh $(ASAN_BUILD) $(JOBS)
 	@./fuzz/run.sh test $(FUZZ_BUILD) $(FUZZ_RUNS) $(JOBS)
+
+# The layout and clang-tidy's checks alone, over the whole tree (scripts/check-style.sh).
+style: deps
+	cmake -S . -B $(BUILD) >/dev/null
+	@./scripts/check-style.sh format
+	@./scripts/check-style.sh tidy $(BUILD) $(JOBS)
 
 # Each fuzz target for SECONDS seconds (make fuzz SECONDS=300), as many at once as JOBS.
 fuzz: deps

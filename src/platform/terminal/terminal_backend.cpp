@@ -378,7 +378,7 @@ void TerminalBackend::Finish(int) {
 }
 
 // What the program left on its screen, as DOS would have left it on the display.
-std::string TerminalBackend::FinalScreenText() {
+std::string TerminalBackend::FinalScreenText() const {
   const bool toTerminal = isatty(1) != 0;
   const bool colour = toTerminal && info_.known && info_.palette != Palette::Mono;
   std::string text = ScreenText(colour);

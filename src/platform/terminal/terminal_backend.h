@@ -46,7 +46,7 @@ class TerminalBackend final : public Backend {
   using Clock = std::chrono::steady_clock;
   bool OpenInput();
   [[noreturn]] void NoTerminal();
-  std::string FinalScreenText();
+  std::string FinalScreenText() const;
   // Reads the terminal for up to waitMs (-1: as long as it takes) and returns once a key is
   // queued or the mouse changed.
   void Pump(int waitMs);
