@@ -57,6 +57,9 @@ void MouseSetPos(int x, int y);  // function 4
 // a terminal reports the cell of every press, a PC mouse only its movement (false there).
 // Menus and forms use it to act on what was clicked.
 bool MouseLastClick(int& col, int& row);
+// Where the pointer is, in cells counted from 0, when the driver knows it: a terminal reports
+// the cell of every move, a PC mouse only its movement (false there).
+bool MousePointerCell(int& col, int& row);
 
 // ---- Speaker and clock -----------------------------------------------------------------
 void ToneOn(int hz);

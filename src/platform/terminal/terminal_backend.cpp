@@ -261,6 +261,13 @@ bool TerminalBackend::MouseLastClick(int& col, int& row) {
   return mouse_.LastClick(col, row);
 }
 
+bool TerminalBackend::MousePointerCell(int& col, int& row) {
+  if (!mouse_.seen) return false;
+  col = mouse_.lastCol;
+  row = mouse_.lastRow;
+  return true;
+}
+
 void TerminalBackend::SetMouse(int x, int y) {
   mouse_.SetPos(x, y);
 }

@@ -28,6 +28,7 @@ class TerminalBackend final : public Backend {
   void MouseState(int& buttons, int& x, int& y) override;
   void SetMouse(int x, int y) override;
   bool MouseLastClick(int& col, int& row) override;
+  bool MousePointerCell(int& col, int& row) override;
 
   void Tone(int hz) override;
   void Delay(int ms) override;
