@@ -11,14 +11,14 @@ PREFIX ?= /usr/local
 INSTALL_STRIP ?= 1
 PACKAGES = cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
            libncurses-dev libvterm-dev tmux valgrind hyperfine man-db groff-base \
-           clang libclang-rt-dev debhelper dpkg-dev lintian zsh
+           clang libclang-rt-dev debhelper dpkg-dev lintian zsh clang-format clang-tidy
 # The terminal entries of emulators beyond xterm (st-256color), which the terminal tests run as.
 PACKAGES += ncurses-term
 
 # The inner builds say which directory they are in only when something fails.
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all run install deb test fuzz bench deps clean screenshots
+.PHONY: all run install deb test style fuzz bench deps clean screenshots
 
 all: deps
 	cmake -S . -B $(BUILD) >/dev/null
@@ -52,12 +52,20 @@ install: deps
 deb: deps
 	@./scripts/build-deb.sh . $(BUILD)/deb $(JOBS)
 
-# The whole suite, then the whole suite again on sanitized binaries (their reports and those
-# of every program they start collected), then every fuzz target on its seeds and new inputs.
+# The whole suite (the layout check among it), clang-tidy's checks over the build, then the
+# whole suite again on sanitized binaries (their reports and those of every program they start
+# collected), then every fuzz target on its seeds and new inputs.
 test: all
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	@./scripts/check-style.sh tidy $(BUILD) $(JOBS)
 	@./tests/sanitized.sh $(ASAN_BUILD) $(JOBS)
 	@./fuzz/run.sh test $(FUZZ_BUILD) $(FUZZ_RUNS) $(JOBS)
+
+# The layout and clang-tidy's checks alone, over the whole tree (scripts/check-style.sh).
+style: deps
+	cmake -S . -B $(BUILD) >/dev/null
+	@./scripts/check-style.sh format
+	@./scripts/check-style.sh tidy $(BUILD) $(JOBS)
 
 # Each fuzz target for SECONDS seconds (make fuzz SECONDS=300), as many at once as JOBS.
 fuzz: deps

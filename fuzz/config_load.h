@@ -71,8 +71,9 @@ inline void Program() {
   int handle = -1;
   uint32_t saved = 0;
   if (pc::DosOpen(ConfigPath(), pc::OpenMode::Read, handle) == pc::kDosOk) {
-    pc::DosFileSize(handle, saved);
-    pc::DosClose(handle);
+    // A size that cannot be read stays 0, which the check below reports.
+    (void)pc::DosFileSize(handle, saved);
+    (void)pc::DosClose(handle);
   }
   if (saved != kViewerConfigSize) {
     w.broken = "the saved record is " + std::to_string(saved) + " bytes";

@@ -68,7 +68,8 @@ inline void Program() {
   WrapLinks = (w.flags & 4) != 0;
   PanelFrame = (w.flags & 8) != 0;
   IO_StartForm((w.flags & 16) ? "Every picture" : "", 1 + (w.flags >> 7), false);
-  for (int i = 0; i < kFieldCount; ++i) IO_AddText("Field " + std::string(1, 'A' + i) + ":");
+  for (int i = 0; i < kFieldCount; ++i)
+    IO_AddText("Field " + std::string(1, static_cast<char>('A' + i)) + ":");
   IO_SetFields(kFieldCount);
   for (int i = 0; i < kFieldCount; ++i) {
     NewFieldStartInsert = (w.flags & 32) ? (i % 2 == 0) : true;

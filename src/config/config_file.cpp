@@ -66,7 +66,8 @@ std::string ConfigPath() {
 
 void CloseConfig() {
   if (!ConfigFileOpen) return;
-  pc::DosClose(ConfigFile.handle);
+  // Only ever read through this handle (saves replace the file whole): nothing to lose.
+  (void)pc::DosClose(ConfigFile.handle);
   ConfigFile.handle = -1;
   ConfigFileOpen = false;
 }

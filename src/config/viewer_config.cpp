@@ -142,7 +142,7 @@ std::string TranslateBraceCodesQuietly(const std::string& text, std::vector<std:
 std::string TranslateBraceCodes(const std::string& text) {
   // A bad group changes nothing in the text, so its warnings can follow the whole scan.
   std::vector<std::string> bad;
-  const std::string s = TranslateBraceCodesQuietly(text, &bad);
+  std::string s = TranslateBraceCodesQuietly(text, &bad);
   for (const std::string& inner : bad) {
     ShowError("\"" + inner + "\" is not a valid ASCII value", "String left unchanged");
   }

@@ -42,7 +42,7 @@ void BoxPadFirst(std::string& line, const std::string& a, const std::string& b,
 }
 
 void BoxOpen(int offset, uint8_t textFg, uint8_t textBg, uint8_t frameFg, uint8_t frameBg,
-             std::string firstLine, int n) {
+             const std::string& firstLine, int n) {
   const std::string s = CutText(firstLine, kBoxTextCapacity);
   const int w = static_cast<int>(s.size());
   const int rows = WinScreenRows();
@@ -72,7 +72,7 @@ void BoxOpen(int offset, uint8_t textFg, uint8_t textBg, uint8_t frameFg, uint8_
   Boxes.TextBg = textBg;
 }
 
-void BoxAddLine(std::string text) {
+void BoxAddLine(const std::string& text) {
   ++Boxes.BoxRow;
   ScrWriteAt(Boxes.BoxLeft + 3, Boxes.BoxRow + 2, Boxes.TextFg, Boxes.TextBg,
              CutText(text, kBoxTextCapacity));

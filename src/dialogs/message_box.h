@@ -31,9 +31,9 @@ void BoxPadFirst(std::string& line, const std::string& a, const std::string& b,
 // that cannot fit the screen becomes the one-row "Can't fit msg:  " strip at the top; it still
 // counts as open.
 void BoxOpen(int offset, uint8_t textFg, uint8_t textBg, uint8_t frameFg, uint8_t frameBg,
-             std::string firstLine, int n);
+             const std::string& firstLine, int n);
 // The next line of the open box, in the current text colours.
-void BoxAddLine(std::string text);
+void BoxAddLine(const std::string& text);
 // Makes fg on bg the current text colours, then adds text.
 void BoxAddLineIn(uint8_t fg, uint8_t bg, const std::string& text);
 // Adds "Press spacebar to continue ..." in fg on bg and waits for any one key (left in

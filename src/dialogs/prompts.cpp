@@ -173,7 +173,7 @@ void ShowMessage(std::string text) {
   BoxClose();
 }
 
-void ShowError(std::string line1, std::string line2) {
+void ShowError(std::string line1, const std::string& line2) {
   if (BoxesAsLines) {
     pc::ErrorLine(line1);
     if (!line2.empty()) pc::ErrorLine(line2);
@@ -191,7 +191,7 @@ void ShowError(std::string line1, std::string line2) {
   BoxClose();
 }
 
-bool CheckIoError(int result, std::string verb, std::string fileName, int& code) {
+bool CheckIoError(int result, const std::string& verb, const std::string& fileName, int& code) {
   if (IoOk(result)) {
     code = 0;
     return false;

@@ -65,11 +65,11 @@ bool AreYouSure(const std::string& text);
 // The info box: text, a blank line and the waiting line; returns after one key.
 void ShowMessage(std::string text);
 // The warning box with the error chime: line1, blank, line2, blank, the waiting line.
-void ShowError(std::string line1, std::string line2);
+void ShowError(std::string line1, const std::string& line2);
 // To be called right after a file step whose own error stop is off, with that step's DOS
 // result. Stores it in LastError; on 0 sets code to 0 and returns false; otherwise sets code
 // to IoFailCode, shows "Can not <verb> <file>" with the error text, and returns true.
-bool CheckIoError(int result, std::string verb, std::string fileName, int& code);
+bool CheckIoError(int result, const std::string& verb, const std::string& fileName, int& code);
 // Shows message and detail on a fresh console page, writes a "DISPLAYX" trace entry, waits a
 // second and ends the program with exitCode.
 [[noreturn]] void FatalMessage(int exitCode, std::string message, const std::string& detail);

@@ -60,8 +60,8 @@ void IO_SetFields(int n) {
   for (int i = 0; i < n; ++i) {
     long avail = FormLargestFreeBlock();
     if (avail < kFieldRecordBytes)
-      FormProgramError(" 2 : Insufficient Memory on Heap. Available " + NumberText(avail) +
-                       ". Required " + "538");
+      FormProgramError(" 2 : Insufficient Memory on Heap. Available " +
+                       NumberText(static_cast<int32_t>(avail)) + ". Required " + "538");
     Form.fields.emplace_back();
     Form.HelpCodes.emplace_back();
   }

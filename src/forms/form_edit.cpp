@@ -127,7 +127,7 @@ void TypeKey(int key) {
   int column = clearFirst ? f.HomeColumn : f.CursorColumn;
   int place = column - f.X;
   char pictureChar =
-      place >= 0 && place < static_cast<int>(f.Picture.size()) ? f.Picture[place] : 0;
+      place >= 0 && place < static_cast<int>(f.Picture.size()) ? f.Picture[place] : '\0';
   int ch =
       AcceptKey(pictureChar, key, clearFirst ? kEmpty : *f.Value, clearFirst ? 1 : f.CursorIndex);
   if (ch < 0) {

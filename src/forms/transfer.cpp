@@ -5,7 +5,7 @@
 
 void IO_XferChoice(uint8_t& value, std::string& text, const std::string& letters,
                    uint8_t defaultValue) {
-  char first = letters.size() > 0 ? letters[0] : '\0';
+  char first = !letters.empty() ? letters[0] : '\0';
   char second = letters.size() > 1 ? letters[1] : '\0';
   if (TransferToForm) {
     text = std::string(1, value != 0 ? second : first);

@@ -121,6 +121,8 @@ std::string StatusLine1Text() {
          " = Change fields    F1 = Explain    Esc = Cancel    F10 = Done ";
 }
 
+}  // namespace
+
 // The form engine's settings for every settings screen of this run.
 void SetFormSettings() {
   PanelFrame = true;
@@ -131,6 +133,8 @@ void SetFormSettings() {
   F10Accepts = true;
   StatusLine1 = StatusLine1Text();
 }
+
+namespace {
 
 // Runs the main menu from choice; Esc and F10 leave it as "Leave KivTuner" does.
 int RunMainMenu(int choice) {

@@ -220,7 +220,7 @@ std::string ReadWhole(const std::string& file) {
       result = pc::DosRead(handle, buffer, sizeof buffer, got);
       text.append(buffer, got);
     } while (IoOk(result) && got > 0);
-    pc::DosClose(handle);
+    (void)pc::DosClose(handle);  // read only: the text is whole or the read's failure counts
   }
   int code = 0;
   if (CheckIoError(result, handle < 0 ? "o" : "r", file, code)) pc::Exit(kWrongExit);

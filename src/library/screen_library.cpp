@@ -113,9 +113,10 @@ bool OpenLibrary(const std::string& dir, const std::string& root) {
 
 void CloseLibrary() {
   auto& lib = ScreenLibrary;
-  if (lib.IndexFileOpen && lib.IndexHandle >= 0) pc::DosClose(lib.IndexHandle);
-  if (lib.TextFileOpen && lib.TextHandle >= 0) pc::DosClose(lib.TextHandle);
-  if (lib.ScanHandle >= 0) pc::DosClose(lib.ScanHandle);
+  // The library is opened for reading only: a failed close loses nothing.
+  if (lib.IndexFileOpen && lib.IndexHandle >= 0) (void)pc::DosClose(lib.IndexHandle);
+  if (lib.TextFileOpen && lib.TextHandle >= 0) (void)pc::DosClose(lib.TextHandle);
+  if (lib.ScanHandle >= 0) (void)pc::DosClose(lib.ScanHandle);
   lib.IndexHandle = lib.TextHandle = lib.ScanHandle = -1;
   lib.IndexFileOpen = lib.TextFileOpen = false;
   lib.IndexCount = 0;

@@ -74,7 +74,8 @@ void SaveScreenDialog() {
     IoOk(pc::DosCreateNew(name, handle));
   }
   if (LastError != 0) {
-    if (handle >= 0) pc::DosClose(handle);
+    // Nothing was written yet; the notice names the step that failed.
+    if (handle >= 0) (void)pc::DosClose(handle);
     ErrorNotice(CanNotText("m", name), LastErrorText());
     return;
   }
@@ -89,8 +90,10 @@ void SaveScreenDialog() {
   text += ScreenAsText();
   if (!IoOk(pc::DosWrite(handle, text.data(), text.size()))) {
     const int failure = LastError;
-    if (exists) pc::DosTruncate(handle, oldSize);
-    pc::DosDiscard(handle);
+    // The notice names the write's failure, the cause; cutting back and discarding on the same
+    // failing disk can only fail after it, and they are tried whatever their results.
+    if (exists) (void)pc::DosTruncate(handle, oldSize);
+    (void)pc::DosDiscard(handle);
     ErrorNotice(CanNotText("w", name), ErrorText(failure));
     return;
   }

@@ -125,7 +125,7 @@ void PlaceBox(MenuLayout& layout) {
   if (height > kLayoutRows) {
     // Too tall: the lines that do not fit are neither shown nor reachable.
     const int shownRows = head > 0 ? kLayoutRows - frameRows - head - 1 : kLayoutRows - frameRows;
-    layout.lines.resize(static_cast<size_t>(shownRows * perLine));
+    layout.lines.resize(static_cast<size_t>(shownRows) * perLine);
     height = kLayoutRows;
   }
   int y = def.MenuY;

@@ -89,6 +89,22 @@ int ClickedLine(const MenuLayout& layout) {
   return MenuLineAt(layout, col + 1, row + 1);
 }
 
+// The pick line under the pointer, where the mouse driver tells its cell; 0 when it does not,
+// or when the pointer is not on a pick.
+int PointedLine(const MenuLayout& layout) {
+  int col = 0, row = 0;
+  if (!pc::MousePointerCell(col, row)) return 0;
+  return MenuLineAt(layout, col + 1, row + 1);
+}
+
+// While a menu runs, a terminal's pointer moves come as kMousePointer.
+struct FollowingPointer {
+  FollowingPointer() { MouseFollowPointer(true); }
+  ~FollowingPointer() { MouseFollowPointer(false); }
+  FollowingPointer(const FollowingPointer&) = delete;
+  FollowingPointer& operator=(const FollowingPointer&) = delete;
+};
+
 [[noreturn]] void NoPicksError() {
   ScrWriteAt(1, kErrorRow + RowOffset, 0, 7, "Program error 2: No Menu Topics defined");
   // The key stays waiting for whoever reads next.
@@ -111,6 +127,7 @@ void RunMenu(const MenuDef& definition, int& choice) {
   DrawMenuLine(layout, run.current, true);
 
   MouseThreshold = kMenuMouseThreshold;
+  const FollowingPointer following;
   const int perLine = layout.def.PicksPerLine;
   const int n = layout.n();
   for (;;) {
@@ -145,6 +162,12 @@ void RunMenu(const MenuDef& definition, int& choice) {
       case kMouseRight:
         if (run.current + 1 <= n && run.current % perLine != 0) MoveBy(run, 1, false);
         continue;
+      case kMousePointer: {
+        // The highlight goes where the pointer is; off the picks it stays.
+        const int pointed = PointedLine(layout);
+        if (pointed > 0 && pointed != run.current) MakeCurrent(run, pointed);
+        continue;
+      }
       case kKeyHome:
         MakeCurrent(run, FirstPickLine(layout));
         continue;

@@ -52,6 +52,7 @@ class Backend {
   virtual void ErrorOut(const std::string& utf8);  // standard error; the default writes fd 2
   // The cell of the last left press, from 0, where the pointer's place is known.
   virtual bool MouseLastClick(int&, int&) { return false; }
+  virtual bool MousePointerCell(int&, int&) { return false; }
 };
 
 // A back-end with nothing to show and nothing to read, a clock that only delays move: the base

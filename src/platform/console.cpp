@@ -87,7 +87,7 @@ void LineWrite(const std::string& text) {
 // Moves the screen up one row, the new last row blank in the console attribute.
 void ScrollUp() {
   int rows = Platform.rows;
-  std::memmove(&Platform.video[0], &Platform.video[160], static_cast<size_t>(rows - 1) * 160);
+  std::memmove(Platform.video.data(), &Platform.video[160], static_cast<size_t>(rows - 1) * 160);
   for (int col = 0; col < 80; ++col) {
     Platform.video[(rows - 1) * 160 + col * 2] = ' ';
     Platform.video[(rows - 1) * 160 + col * 2 + 1] = Platform.conAttr;

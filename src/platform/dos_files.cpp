@@ -108,7 +108,7 @@ int DosAppend(const std::string& path, int& handle) {
   if (code != kDosOk) return code;
   if (host::Lseek(Platform.files[handle].fd, 0, SEEK_END) < 0) {
     code = LastDosCode();
-    DosClose(handle);
+    (void)DosClose(handle);  // the seek's failure is the result
     handle = -1;
   }
   return code;

@@ -42,6 +42,11 @@ bool MouseLastClick(int& col, int& row) {
   return CurrentBackend().MousePresent() && CurrentBackend().MouseLastClick(col, row);
 }
 
+bool MousePointerCell(int& col, int& row) {
+  col = row = 0;
+  return CurrentBackend().MousePresent() && CurrentBackend().MousePointerCell(col, row);
+}
+
 void ToneOn(int hz) {
   CurrentBackend().Tone(hz > 0 ? hz : 0);
 }

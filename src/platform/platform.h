@@ -57,6 +57,9 @@ void MouseSetPos(int x, int y);  // function 4
 // a terminal reports the cell of every press, a PC mouse only its movement (false there).
 // Menus and forms use it to act on what was clicked.
 bool MouseLastClick(int& col, int& row);
+// Where the pointer is, in cells counted from 0, when the driver knows it: a terminal reports
+// the cell of every move, a PC mouse only its movement (false there).
+bool MousePointerCell(int& col, int& row);
 
 // ---- Speaker and clock -----------------------------------------------------------------
 void ToneOn(int hz);
@@ -137,32 +140,34 @@ std::string DosPathOf(const std::string& hostPath);
 int DosCodeOfErrno(int err);
 
 enum class OpenMode { Read, Write, ReadWrite };
-// All return a DOS code; a handle is >= 0 when open.
-int DosOpen(const std::string& path, OpenMode mode, int& handle);
-int DosCreate(const std::string& path, int& handle);  // create or truncate, read-write
-int DosAppend(const std::string& path, int& handle);  // existing file, positioned at its end
+// All return a DOS code, which no caller may drop unseen; a handle is >= 0 when open.
+[[nodiscard]] int DosOpen(const std::string& path, OpenMode mode, int& handle);
+[[nodiscard]] int DosCreate(const std::string& path,
+                            int& handle);  // create or truncate, read-write
+[[nodiscard]] int DosAppend(const std::string& path,
+                            int& handle);  // existing file, positioned at its end
 // Makes a file that is not there yet so that it never shows unfinished: until DosClose gives
 // it its name it is a hidden file beside it, which DosDiscard, a failed DosClose and an end
 // signal remove. Fails as creating the name would (and with 5 when the name has appeared).
-int DosCreateNew(const std::string& path, int& handle);
+[[nodiscard]] int DosCreateNew(const std::string& path, int& handle);
 // Closes a file, removing it when DosCreateNew made it: nothing of it appears.
-int DosDiscard(int handle);
+[[nodiscard]] int DosDiscard(int handle);
 // Reads up to count bytes: kDosOk with got < count at the end of the file.
-int DosRead(int handle, void* buffer, size_t count, size_t& got);
+[[nodiscard]] int DosRead(int handle, void* buffer, size_t count, size_t& got);
 // Reads a whole record: kDosReadPastEnd when the file ends before count bytes.
-int DosReadExact(int handle, void* buffer, size_t count);
-int DosWrite(int handle, const void* buffer, size_t count);
-int DosSeek(int handle, uint32_t position);
-int DosTruncate(int handle, uint32_t size);  // cuts the file to size bytes
-int DosFileSize(int handle, uint32_t& size);
-int DosFlush(int handle);  // to disk
-int DosClose(int handle);
-int DosDelete(const std::string& path);
+[[nodiscard]] int DosReadExact(int handle, void* buffer, size_t count);
+[[nodiscard]] int DosWrite(int handle, const void* buffer, size_t count);
+[[nodiscard]] int DosSeek(int handle, uint32_t position);
+[[nodiscard]] int DosTruncate(int handle, uint32_t size);  // cuts the file to size bytes
+[[nodiscard]] int DosFileSize(int handle, uint32_t& size);
+[[nodiscard]] int DosFlush(int handle);  // to disk
+[[nodiscard]] int DosClose(int handle);
+[[nodiscard]] int DosDelete(const std::string& path);
 // Renames a file, replacing a file of the new name (so a save can write a new file beside the
 // old one and then put it in its place).
-int DosRename(const std::string& from, const std::string& to);
+[[nodiscard]] int DosRename(const std::string& from, const std::string& to);
 // Directory search: 0 when an entry of any kind matches the name (no wildcards needed).
-int DosFindFirst(const std::string& path);
+[[nodiscard]] int DosFindFirst(const std::string& path);
 // Files are opened only when they are plain files: a named pipe, a device or a socket could
 // hold the program waiting for good (or give endless bytes), and is refused with 5; so is a
 // directory. Only DosOpen for writing alone and DosReplaceFile also take a character device
@@ -178,13 +183,13 @@ int DosFindFirst(const std::string& path);
 // (access denied) while the file itself may be written is it written in place, cut to the new
 // length first, so that it holds its old first bytes or the new ones at every moment. Hidden
 // new files that interrupted saves left beside the file are cleared away first. A DOS code.
-int DosReplaceFile(const std::string& path, const void* data, size_t count);
+[[nodiscard]] int DosReplaceFile(const std::string& path, const void* data, size_t count);
 // The same for a copy of the file at original kept under the name path: the name itself is
 // replaced, never a file a link of that name leads to, and the copy takes the original's
 // permissions, and its owner and group where they may be given (a new file's when the
 // original is gone).
-int DosReplaceCopy(const std::string& original, const std::string& path, const void* data,
-                   size_t count);
+[[nodiscard]] int DosReplaceCopy(const std::string& original, const std::string& path,
+                                 const void* data, size_t count);
 
 // ---- Locks ---------------------------------------------------------------------------------
 // Takes the lock that lets one run at a time read, change and replace the file at path (which
@@ -193,7 +198,7 @@ int DosReplaceCopy(const std::string& original, const std::string& path, const v
 // there, the file itself is locked; where nothing can be locked, none is taken (handle -1) and
 // kDosOk returned. A run that holds the lock is waited for a few seconds (on the back-end's
 // clock), then kDosLockViolation. handle is for DosUnlockFile.
-int DosLockFile(const std::string& path, int& handle);
+[[nodiscard]] int DosLockFile(const std::string& path, int& handle);
 void DosUnlockFile(int handle);  // a handle of -1 is no lock
 
 // ---- The user's own places --------------------------------------------------------------

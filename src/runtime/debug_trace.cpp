@@ -53,7 +53,8 @@ void ResetDebugTrace() {
 }
 
 void CloseDebugTrace() {
-  if (Trace.FileOpen) pc::DosClose(Trace.Handle);
+  // Every entry was flushed to disk as it was written (a failure ends the program there).
+  if (Trace.FileOpen) (void)pc::DosClose(Trace.Handle);
   Trace.FileOpen = false;
   Trace.Handle = -1;
 }

@@ -22,7 +22,6 @@ void ResetErrors() {
 }
 
 std::string ErrorText(int code) {
-  LastError = static_cast<int16_t>(code);
   std::string text;
   switch (code) {
     case 2:

@@ -9,8 +9,10 @@
 // The result code of the last file step that tests its outcome (0 = success).
 extern int16_t LastError;
 
-// The text for a DOS or I/O result code, at most 80 characters; also stores code in LastError.
+// The text for a DOS or I/O result code, at most 80 characters. It only reads: the code is
+// kept in LastError by the step that produced it (IoOk).
 std::string ErrorText(int code);
+// The text for LastError.
 std::string LastErrorText();
 // "Can not " + verb + " " + file name; a one-letter verb expands ("o" open, "w" write to ...).
 std::string CanNotText(const std::string& verb, const std::string& fileName);

@@ -12,4 +12,4 @@
 // must be in the list, or the program ends: "Invalid /X value". True when the value is not
 // empty or isSwitch is set and the option was found or had no default to fall back on.
 bool OptionValue(const std::string& text, char letter, bool upperCase, bool isSwitch,
-                 const std::string& allowed, const std::string& defaultValue, std::string& result);
+                 const std::string& allowed, const std::string& defaultIn, std::string& result);

@@ -30,6 +30,15 @@ uint8_t MouseEvent() {
   } else if (kRestColumn - column > Kbd.MouseThreshold) {
     code = kMouseLeft;
   }
+  // A terminal tells the cell: a move to another one is that, however short, and no push of
+  // the parked pointer. A press there stays a press; the wheel moves no cell and stays a move.
+  int col = 0, cellRow = 0;
+  if (Kbd.FollowPointer && pc::MousePointerCell(col, cellRow) &&
+      (col != Kbd.PointerCol || cellRow != Kbd.PointerRow)) {
+    Kbd.PointerCol = col;
+    Kbd.PointerRow = cellRow;
+    if (code != kMouseLeftButton && code != kMouseRightButton) code = kMousePointer;
+  }
   return code;
 }
 
@@ -42,6 +51,13 @@ void ResetKeyboard() {
 void MouseInit() {
   Kbd.MousePresent = pc::MouseVectorSet() && pc::MouseReset() != 0;
   if (Kbd.MousePresent) Kbd.MouseThreshold = 1;
+}
+
+void MouseFollowPointer(bool on) {
+  Kbd.FollowPointer = on;
+  Kbd.PointerCol = Kbd.PointerRow = -1;
+  int col = 0, row = 0;
+  if (on && pc::MousePointerCell(col, row)) Kbd.PointerCol = col, Kbd.PointerRow = row;
 }
 
 void MouseRead(int& button, int& column, int& row) {

@@ -8,6 +8,10 @@ struct KeyboardState {
   uint8_t LastKey = 0;  // the code that ended the last input routine
   bool MousePresent = false;
   int MouseThreshold = 0;  // columns of sideways movement before a left/right code; 1 with a mouse
+  // Set by MouseFollowPointer: a move of the pointer to another cell comes as kMousePointer
+  // where the driver tells the pointer's cell.
+  bool FollowPointer = false;
+  int PointerCol = -1, PointerRow = -1;  // the cell last seen while following
 };
 extern KeyboardState Kbd;
 
@@ -56,11 +60,18 @@ constexpr uint8_t kMouseLeft = 130;
 constexpr uint8_t kMouseRight = 131;
 constexpr uint8_t kMouseRightButton = 132;
 constexpr uint8_t kMouseLeftButton = 133;
+// The pointer moved to another cell, which pc::MousePointerCell tells; only while following
+// (no key gives 0 and scan code 6).
+constexpr uint8_t kMousePointer = 134;
 
 // True for the four movement codes 128 to 131.
 inline bool IsMouseMove(uint8_t code) {
   return code >= kMouseUp && code <= kMouseRight;
 }
+
+// Turns kMousePointer on or off; the cell the pointer is on now counts as seen, so only a move
+// from it is reported.
+void MouseFollowPointer(bool on);
 
 // The next code from KbdReadEvent, also left in LastKey.
 uint8_t KbdGetKey();

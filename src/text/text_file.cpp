@@ -50,6 +50,6 @@ int TextReadLine(TextFile& file, std::string& line) {
 }
 
 void TextClose(TextFile& file) {
-  if (file.handle >= 0) pc::DosClose(file.handle);
+  if (file.handle >= 0) (void)pc::DosClose(file.handle);  // text files are only read
   file = TextFile{};
 }

@@ -64,7 +64,7 @@ struct Kiv {
   int startMode = 3;
   int rows = 25;
   bool terminal = true;
-  std::string dir = "";  // the current directory; empty: work()
+  std::string dir{};  // the current directory; empty: work()
 };
 
 // KIVTUNER, except that a run whose script is used up leaves the screen as the program drew

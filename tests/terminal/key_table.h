@@ -137,6 +137,11 @@ inline const std::vector<KeyCase>& KeyCases() {
       // The stand-ins for the keys terminals keep for their menu and their help.
       {"Ctrl-S: F10", "\x13", 196, 0x4400},
       {"Ctrl-G: F1", "\x07", 187, 0x3B00},
+      // And for the Alt-letters that menu bars keep (xfce4-terminal, LXTerminal).
+      {"Ctrl-K: Alt-A", "\x0b", 158, 0x1E00},
+      {"Ctrl-E: Alt-E", "\x05", 146, 0x1200},
+      {"Ctrl-T: Alt-T", "\x14", 148, 0x1400},
+      {"Ctrl-D: Alt-D", "\x04", 160, 0x2000},
       {"Ctrl-2: 0 and scan code 3", std::string(1, '\0'), 131, 0x0300},
       {"Keypad Enter application mode", "\x1bOM", 13, 0x1C0D},
       {"Keypad 0 application mode", "\x1bOp", 48, 0x0B30},

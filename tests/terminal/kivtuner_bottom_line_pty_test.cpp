@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <random>
 #include <string>
@@ -108,6 +109,51 @@ TEST(KivtunerPty, BottomLineScreenTranslatesWithAltTAndSavesTheLine) {
   // Part 1 is 37 characters now, part 2 joins it directly: 77 in all.
   EXPECT_EQ(static_cast<uint8_t>(config[kBottomLineTopOffset]), 77);
   EXPECT_EQ(config.substr(kBottomLineTopOffset + 1, 4), "\x1b\x1b\x1a ");
+}
+
+// Menu bars keep Alt-letters (xfce4-terminal Alt-A, Alt-E and Alt-T; LXTerminal Alt-E and
+// Alt-T): each Alt-letter of the screen has a Ctrl-letter that does the same.
+TEST(KivtunerPty, CtrlLettersDoWhatTheAltLettersOfTheScreenDo) {
+  if (!std::filesystem::exists(ptytest::BinPath("KIVTUNER.MVI")))
+    GTEST_SKIP() << "the help library has not been built";
+  const std::string blank(50, '_');
+  struct Case {
+    const char* what;
+    const char* typed;  // before the key
+    const char* key;
+    std::function<bool(PtyScreen&)> done;
+  } cases[] = {
+      {"Ctrl-T translates as Alt-T", "{27}", "\x14",
+       [](PtyScreen& pty) { return pty.Row(7).find("Part 1 ←←→      ") != std::string::npos; }},
+      {"Ctrl-K shows the character chart as Alt-A", "", "\x0b",
+       [](PtyScreen& pty) {
+         return pty.Text().find("ASCII Chart: Code Page 437") != std::string::npos;
+       }},
+      {"Ctrl-D clears the field as Alt-D", "", "\x04",
+       [&](PtyScreen& pty) {
+         return pty.Row(7).find("Part 1 " + blank) != std::string::npos &&
+                pty.Row(8).find("F10 = Menu") != std::string::npos;
+       }},
+      {"Ctrl-E clears every field as Alt-E", "", "\x05",
+       [&](PtyScreen& pty) {
+         return pty.Row(8).find("Part 2 " + blank) != std::string::npos &&
+                pty.Row(19).find("Marker   ___") != std::string::npos;
+       }},
+  };
+  for (const Case& c : cases) {
+    WorkDir dir;
+    std::string config(kConfigSize, '\0');
+    config[kLastMainPickOffset] = kBottomLinePick;
+    dir.Write("KIV.CFG", config);
+    PtyScreen pty;
+    StartIn(pty, dir);
+    ASSERT_TRUE(pty.WaitForText("Leave KivTuner")) << c.what << "\n" << pty.Text();
+    pty.Send("\r");
+    ASSERT_TRUE(pty.WaitForText("Stop scrolling at end? N")) << c.what << "\n" << pty.Text();
+    pty.Send(c.typed);
+    pty.Send(c.key);
+    EXPECT_TRUE(pty.WaitFor([&] { return c.done(pty); })) << c.what << "\n" << pty.Text();
+  }
 }
 
 }  // namespace

@@ -104,6 +104,7 @@ TEST(KivtunerKeysPty, LettersBeyondAsciiAreNoKeysAndCtrlSAcceptsTheForm) {
   pty.Send(std::string(kDown) + kDown + kDown);
   pty.Pump(200);
   std::vector<std::string> before;
+  before.reserve(pty.Rows());
   for (int row = 0; row < pty.Rows(); ++row) before.push_back(pty.Row(row));
   pty.Send("M\xc3\xbcller");
   ASSERT_TRUE(pty.WaitFor([&] { return pty.Row(findRow).find("MLLER_") != std::string::npos; }))
@@ -234,3 +235,43 @@ TEST(KivtunerKeysPty, ATapOnLeaveKivTunerLeavesAtOnceWhenNothingChanged) {
 }
 
 }  // namespace
+
+// A move of the pointer (a motion report with no button) over a pick highlights that pick,
+// however far or short the move; a move off the picks leaves the highlight where it is.
+TEST(KivtunerKeysPty, APointerMoveOverAPickHighlightsItAndElsewhereChangesNothing) {
+  if (!Built()) GTEST_SKIP() << "kivtuner and its help library have not been built";
+  Install install;
+  PtyScreen pty;
+  install.Start(pty);
+  ASSERT_TRUE(pty.WaitForText("Leave KivTuner")) << pty.Text();
+  ASSERT_TRUE(pty.MouseReporting());
+  auto moveTo = [&](Spot at) {
+    pty.Send("\x1b[<35;" + std::to_string(at.col + 1) + ";" + std::to_string(at.row + 1) + "M");
+  };
+  const Spot leave = Where(pty, "Leave KivTuner");
+  const Spot startUp = Where(pty, "Start-Up Settings");
+  ASSERT_GE(leave.row, 0) << pty.Text();
+  ASSERT_GE(startUp.row, 0) << pty.Text();
+  struct Step {
+    const char* what;
+    Spot to;
+    int markerRow;
+  } steps[] = {
+      {"far down, onto Leave KivTuner", {leave.row, leave.col + 3}, leave.row},
+      {"off the menu, to the top left corner", {0, 0}, leave.row},
+      {"up onto Start-Up Settings", {startUp.row, startUp.col}, startUp.row},
+      {"one row down, onto the next pick", {startUp.row + 1, startUp.col}, startUp.row + 1},
+      {"beside the picks, on the same row", {startUp.row + 1, 79}, startUp.row + 1},
+      {"back onto Leave KivTuner", {leave.row, leave.col}, leave.row},
+  };
+  for (const Step& step : steps) {
+    moveTo(step.to);
+    pty.Pump(150);
+    EXPECT_TRUE(pty.WaitFor([&] { return MarkerRow(pty) == step.markerRow; }, 2000))
+        << step.what << "\n"
+        << pty.Text();
+  }
+  // Enter takes the highlighted pick: Leave KivTuner, with nothing changed, leaves at once.
+  pty.Send("\r");
+  EXPECT_EQ(ExitCode(pty.WaitExit()), 0) << pty.Text();
+}

@@ -291,7 +291,7 @@ bool PtyScreen::WaitStopped(int timeoutMs) {
   }
 }
 
-void PtyScreen::Signal(int sig) {
+void PtyScreen::Signal(int sig) const {
   if (pid_ > 0 && job_ > 0) kill(job_, sig);
 }
 

@@ -57,7 +57,7 @@ class PtyScreen {
   int WaitExit(int timeoutMs = 10000, rusage* usage = nullptr);
   // Waits for the program (started as a job) to stop: true when it did.
   bool WaitStopped(int timeoutMs = 10000);
-  void Signal(int sig);  // to the program itself
+  void Signal(int sig) const;  // to the program itself
   bool Running() const { return pid_ > 0; }
   // The program's process id (of the program itself when it runs as a job), -1 when none.
   pid_t Pid() const { return pid_ > 0 ? job_ : -1; }

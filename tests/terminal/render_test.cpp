@@ -78,7 +78,7 @@ std::string SixteenColourTerminfo() {
         std::filesystem::remove_all(dir, ignored);
       }
     } removed{scratch};
-    const std::string dir = scratch + "/terminfo";
+    const std::string database = scratch + "/terminfo";
     const std::string source = scratch + "/xterm-16color.src";
     FILE* f = std::fopen(source.c_str(), "w");
     if (f == nullptr) return std::string();
@@ -90,8 +90,8 @@ std::string SixteenColourTerminfo() {
         "\tuse=xterm,\n",
         f);
     std::fclose(f);
-    const std::string command = "tic -o '" + dir + "' '" + source + "' >/dev/null 2>&1";
-    return std::system(command.c_str()) == 0 ? dir : std::string();
+    const std::string command = "tic -o '" + database + "' '" + source + "' >/dev/null 2>&1";
+    return std::system(command.c_str()) == 0 ? database : std::string();
   }();
   return dir;
 }

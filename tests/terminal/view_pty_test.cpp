@@ -94,7 +94,7 @@ TEST(RowView, AWindowOneRowShortShowsTheScreenWithoutAnEmptyRow) {
   // 25 rows show everything in place; 24 again leave the row out again.
   v.screen.Resize(25, 80);
   ASSERT_TRUE(v.screen.WaitFor([&] {
-    return v.screen.Row(15).empty() && v.screen.Row(16) == "ROW 16" && v.Pointer().size() > 0;
+    return v.screen.Row(15).empty() && v.screen.Row(16) == "ROW 16" && !v.Pointer().empty();
   })) << v.screen.Text();
   EXPECT_EQ(v.screen.Row(8), "ROW 08");
   EXPECT_TRUE(v.WaitPointer("POINTER"));

@@ -123,7 +123,7 @@ int main(int argc, char** argv) {
   }
   if (args.size() == 2 && args[0] == "--dump") return Dump(args[1]);
   if (args.size() == 2 && args[0] == "--list") return List(args[1]);
-  if (args.size() == 2 && args[0].rfind("-", 0) != 0) return Compile(args[0], args[1]);
+  if (args.size() == 2 && args[0].rfind('-', 0) != 0) return Compile(args[0], args[1]);
   std::cerr << kUsage;
   return 1;
 }

@@ -286,7 +286,7 @@ int main(int argc, char** argv) {
   std::map<std::string, std::string> args;
   for (int i = 1; i + 1 < argc; i += 2) args[argv[i]] = argv[i + 1];
   for (const char* need : {"--bin", "--examples", "--font", "--out"}) {
-    if (!args.count(need)) {
+    if (!args.contains(need)) {
       std::fprintf(stderr, "usage: screenshot --bin DIR --examples DIR --font FONT --out DIR\n");
       return 2;
     }

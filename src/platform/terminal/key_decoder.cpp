@@ -314,10 +314,16 @@ size_t ParseSs3(std::string_view s, size_t start, unsigned alt, std::vector<Term
 
 // Terminals keep F10 for their menu and F1 for their help (GNOME Terminal, xfce4-terminal),
 // so two Ctrl keys that no screen uses and that they pass on stand in for them: Ctrl-S (save
-// and go, as in editors) for F10 and Ctrl-G (get help, as in nano) for F1. 0 for any other.
+// and go, as in editors) for F10 and Ctrl-G (get help, as in nano) for F1. Menu bars keep
+// Alt-letters too (xfce4-terminal Alt-A, Alt-E and Alt-T, LXTerminal Alt-E and Alt-T), so each
+// Alt-letter a screen offers has its Ctrl-letter: Ctrl-K (the character chart) for Alt-A,
+// Ctrl-E for Alt-E, Ctrl-T for Alt-T and Ctrl-D for Alt-D. 0 for any other.
 uint16_t StandIn(uint8_t ch) {
   if (ch == 'S' - 64) return BiosKey(PcKey::F10, 0);
   if (ch == 'G' - 64) return BiosKey(PcKey::F1, 0);
+  if (ch == 'K' - 64) return BiosChar('a', true);
+  if (ch == 'E' - 64 || ch == 'T' - 64 || ch == 'D' - 64)
+    return BiosChar(static_cast<uint8_t>(ch + 96), true);
   return 0;
 }
 

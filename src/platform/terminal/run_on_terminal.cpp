@@ -19,8 +19,6 @@
 #include "platform/terminal/terminal_backend.h"
 #include "platform/terminal/tty.h"
 
-extern char** environ;
-
 namespace pc {
 
 namespace {

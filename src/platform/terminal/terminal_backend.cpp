@@ -323,6 +323,13 @@ bool TerminalBackend::MouseLastClick(int& col, int& row) {
   return mouse_.LastClick(col, row);
 }
 
+bool TerminalBackend::MousePointerCell(int& col, int& row) {
+  if (!mouse_.seen) return false;
+  col = mouse_.lastCol;
+  row = mouse_.lastRow;
+  return true;
+}
+
 void TerminalBackend::SetMouse(int x, int y) {
   mouse_.SetPos(x, y);
 }
@@ -471,7 +478,7 @@ void TerminalBackend::Finish(int) {
 }
 
 // What the program left on its screen, as DOS would have left it on the display.
-std::string TerminalBackend::FinalScreenText() {
+std::string TerminalBackend::FinalScreenText() const {
   const bool toTerminal = isatty(1) != 0;
   const bool colour = toTerminal && info_.known && info_.palette != Palette::Mono;
   std::string text = ScreenText(colour);

@@ -29,6 +29,7 @@ class TerminalBackend final : public Backend {
   void MouseState(int& buttons, int& x, int& y) override;
   void SetMouse(int x, int y) override;
   bool MouseLastClick(int& col, int& row) override;
+  bool MousePointerCell(int& col, int& row) override;
 
   void Tone(int hz) override;
   void Delay(int ms) override;
@@ -48,7 +49,7 @@ class TerminalBackend final : public Backend {
   using Clock = std::chrono::steady_clock;
   bool OpenInput();
   [[noreturn]] void NoTerminal();
-  std::string FinalScreenText();
+  std::string FinalScreenText() const;
   // Reads the terminal for up to waitMs (-1: as long as it takes) and returns once a key is
   // queued or the mouse changed.
   void Pump(int waitMs);

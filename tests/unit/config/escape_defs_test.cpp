@@ -27,7 +27,7 @@ using config_test::BoxesShown;
 using config_test::RunWithKeys;
 using config_test::ScreenText;
 
-std::string Bytes(std::vector<int> values) {
+std::string Bytes(const std::vector<int>& values) {
   std::string s;
   for (int v : values) s += static_cast<char>(v);
   return s;

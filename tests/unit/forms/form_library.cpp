@@ -15,18 +15,17 @@ void WriteLibrary(const std::string& hostDir, const std::string& root,
   std::ofstream index(hostDir + "/" + root + ".MVI", std::ios::binary);
   std::ofstream text(hostDir + "/" + root + ".MVT", std::ios::binary);
   int32_t next = 0;
-  for (const auto& [code, lines] : screens) {
+  for (const auto& [code, body] : screens) {
     IndexRecord entry;
     entry.Code = code;
     entry.FirstRecord = next;
-    entry.LineCount = static_cast<uint8_t>(lines.size());
-    for (size_t i = 1; i < lines.size(); ++i)
-      if (lines[i].size() > entry.BodyWidth)
-        entry.BodyWidth = static_cast<uint8_t>(lines[i].size());
+    entry.LineCount = static_cast<uint8_t>(body.size());
+    for (size_t i = 1; i < body.size(); ++i)
+      if (body[i].size() > entry.BodyWidth) entry.BodyWidth = static_cast<uint8_t>(body[i].size());
     uint8_t bytes[kIndexRecordSize];
     EncodeIndexRecord(entry, bytes);
     index.write(reinterpret_cast<const char*>(bytes), sizeof bytes);
-    for (const std::string& line : lines) {
+    for (const std::string& line : body) {
       TextRecord record;
       record.LineColor = 7;
       record.LineText = line;

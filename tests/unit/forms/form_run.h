@@ -10,6 +10,7 @@
 
 #include "../dialogs/dialog_run.h"
 #include "forms/form.h"
+#include "kivtuner/screens.h"
 #include "library/screen_library.h"
 #include "platform/platform.h"
 
@@ -43,15 +44,7 @@ inline headless::RunResult RunForm(std::function<void()> body, const std::string
 
 // The engine settings KIVTUNER gives its forms at start-up.
 inline void KivtunerSettings() {
-  PanelFrame = true;
-  ColorPair frame = ColorOf(13);
-  SetFrameColors(frame.fg, frame.bg);
-  WrapLinks = true;
-  EndAccepts = false;
-  F10Accepts = true;
-  StatusLine1 =
-      " \x1B \x1A = Edit   \x18 \x19 = Change fields    F1 = Explain    Esc = Cancel    F10 = "
-      "Done ";
+  SetFormSettings();
 }
 
 // The Start-Up Settings screen of KIVTUNER: seven text lines, the widest 49, four fields.

@@ -135,7 +135,9 @@ TEST_F(DosFiles, NamesThatCannotNameTheFileAreRefused) {
       EXPECT_EQ(pc::DosOpen(c.dos, pc::OpenMode::Read, handle), c.code) << c.dos.substr(0, 40);
       EXPECT_EQ(handle, -1);
       EXPECT_EQ(pc::DosCreate(c.dos, handle), c.code) << c.dos.substr(0, 40);
-      if (handle >= 0) pc::DosClose(handle);
+      if (handle >= 0) {
+        EXPECT_EQ(pc::DosClose(handle), pc::kDosOk);
+      }
     }
     std::string host;
     EXPECT_EQ(pc::HostPath("\\..\\..\\..\\..", host), 0);  // ".." stops at the root
@@ -165,7 +167,7 @@ TEST_F(DosFiles, HostNamesADosNameCannotShowKeepTheirPlace) {
     size_t got = 0;
     EXPECT_EQ(pc::DosRead(handle, buffer, sizeof buffer, got), 0);
     EXPECT_EQ(std::string(buffer, got), "cfg");
-    pc::DosClose(handle);
+    EXPECT_EQ(pc::DosClose(handle), pc::kDosOk);
 
     const std::string dosRoot = DosForm(root);
     EXPECT_EQ(pc::DosPathOf(root + "/a\\b"), dosRoot + "\\a?b");
@@ -211,7 +213,7 @@ TEST_F(DosFiles, OnlyPlainFilesAreOpenedByName) {
     EXPECT_EQ(pc::DosOpen("pipe", pc::OpenMode::Write, handle), pc::kDosAccessDenied);
     ASSERT_EQ(pc::DosOpen("C:\\dev\\null", pc::OpenMode::Write, handle), pc::kDosOk);
     EXPECT_EQ(pc::DosWrite(handle, "x", 1), pc::kDosOk);
-    pc::DosClose(handle);
+    EXPECT_EQ(pc::DosClose(handle), pc::kDosOk);
   });
   close(reader);
   close(listener);
@@ -240,7 +242,7 @@ TEST_F(DosFiles, CreateKeepsTheCaseGivenAndOpenFindsItWithout) {
     size_t got = 0;
     EXPECT_EQ(pc::DosRead(handle, buffer, sizeof buffer, got), 0);
     EXPECT_EQ(std::string(buffer, got), "hello");
-    pc::DosClose(handle);
+    EXPECT_EQ(pc::DosClose(handle), pc::kDosOk);
   });
   EXPECT_TRUE(fs::exists(root + "/Data/NewFile.Txt"));
   EXPECT_FALSE(fs::exists(root + "/Data/newfile.txt"));
@@ -259,8 +261,8 @@ TEST_F(DosFiles, LookupsSeeWhatTheProgramChangedInADirectoryReadBefore) {
        [] {
          int handle = -1;
          const int code = pc::DosCreate("DATA\\MADE.TXT", handle);
-         pc::DosWrite(handle, "made", 4);
-         pc::DosClose(handle);
+         EXPECT_EQ(pc::DosWrite(handle, "made", 4), pc::kDosOk);
+         EXPECT_EQ(pc::DosClose(handle), pc::kDosOk);
          return code;
        },
        "data\\made.txt", "made"},
@@ -277,17 +279,17 @@ TEST_F(DosFiles, LookupsSeeWhatTheProgramChangedInADirectoryReadBefore) {
     InRun(root, [&] {
       int handle = -1;
       // Reads both directories for a name in another case than any file's.
-      pc::DosOpen(c.lookup, pc::OpenMode::Read, handle);
-      pc::DosClose(handle);
-      pc::DosOpen("data\\report.TXT", pc::OpenMode::Read, handle);
-      pc::DosClose(handle);
+      (void)pc::DosOpen(c.lookup, pc::OpenMode::Read, handle);
+      (void)pc::DosClose(handle);
+      (void)pc::DosOpen("data\\report.TXT", pc::OpenMode::Read, handle);
+      (void)pc::DosClose(handle);
       ASSERT_EQ(c.change(), 0) << c.what;
       ASSERT_EQ(pc::DosOpen(c.lookup, pc::OpenMode::Read, handle), 0) << c.what;
       char buffer[16] = {};
       size_t got = 0;
-      pc::DosRead(handle, buffer, sizeof buffer, got);
+      EXPECT_EQ(pc::DosRead(handle, buffer, sizeof buffer, got), pc::kDosOk);
       content.assign(buffer, got);
-      pc::DosClose(handle);
+      EXPECT_EQ(pc::DosClose(handle), pc::kDosOk);
     });
     EXPECT_EQ(content, c.content) << c.what;
     TearDown();
@@ -352,10 +354,10 @@ TEST_F(DosFiles, RealHostErrorsGiveDosCodes) {
     char byte;
     size_t got = 0;
     EXPECT_EQ(pc::DosRead(handle, &byte, 1, got), pc::kDosNotOpenInput);
-    pc::DosClose(handle);
+    EXPECT_EQ(pc::DosClose(handle), pc::kDosOk);
     ASSERT_EQ(pc::DosOpen("plain.cfg", pc::OpenMode::Read, handle), 0);
     EXPECT_EQ(pc::DosWrite(handle, "x", 1), pc::kDosNotOpenOutput);
-    pc::DosClose(handle);
+    EXPECT_EQ(pc::DosClose(handle), pc::kDosOk);
     EXPECT_EQ(pc::DosRead(999, &byte, 1, got), pc::kDosBadHandle);
     EXPECT_EQ(pc::DosRead(-1, &byte, 1, got), pc::kDosBadHandle);
   });
@@ -375,7 +377,7 @@ TEST_F(DosFiles, RunningOutOfHandlesGivesTooManyOpenFiles) {
       code = pc::DosOpen("plain.cfg", pc::OpenMode::Read, handle);
       if (code == 0) handles.push_back(handle);
     }
-    for (int handle : handles) pc::DosClose(handle);
+    for (int handle : handles) EXPECT_EQ(pc::DosClose(handle), pc::kDosOk);
   });
   setrlimit(RLIMIT_NOFILE, &saved);
   EXPECT_EQ(code, pc::kDosTooManyFiles);
@@ -419,7 +421,7 @@ TEST_F(DosFiles, ADirectoryThatCannotBeReadGivesItsReason) {
 
 TEST_F(DosFiles, AFileLeftOpenIsClosedWhenTheRunEnds) {
   int handle = -1;
-  InRun(root, [&] { pc::DosOpen("plain.cfg", pc::OpenMode::Read, handle); });
+  InRun(root, [&] { EXPECT_EQ(pc::DosOpen("plain.cfg", pc::OpenMode::Read, handle), 0); });
   ASSERT_GE(handle, 0);
   InRun(root, [&] {
     char byte;

@@ -32,9 +32,9 @@ void EchoProgram() {
     if ((buttons & 1) && !(held & 1)) {
       pc::VideoPoke((y / 8 * 80 + x / 8) * 2, '*');
       Events += "click " + std::to_string(x / 8) + "," + std::to_string(y / 8) + " ";
-      int col = 0, row = 0;
-      if (pc::MouseLastClick(col, row))
-        Events += "at " + std::to_string(col) + "," + std::to_string(row) + " ";
+      int clickCol = 0, clickRow = 0;
+      if (pc::MouseLastClick(clickCol, clickRow))
+        Events += "at " + std::to_string(clickCol) + "," + std::to_string(clickRow) + " ";
     }
     held = buttons;
     if (!pc::KeyWaiting()) continue;
@@ -238,7 +238,7 @@ TEST(HeadlessRun, FinalTextIsTheScreenWithoutEmptyEdgesOrTrailingBlanks) {
 void LeaveLineModeOn() {
   pc::SetLineMode(true);
   int handle = -1;
-  pc::DosOpen("C:\\dev\\null", pc::OpenMode::Read, handle);
+  (void)pc::DosOpen("C:\\dev\\null", pc::OpenMode::Read, handle);
   pc::ConWrite("line");
 }
 

@@ -85,10 +85,9 @@ TEST(ErrorText, TextsForDosAndIoCodes) {
       {-7, "Return code = -7"},
       {106, "Return code = 106"},
   };
-  for (const Case& c : cases) {
-    EXPECT_EQ(ErrorText(c.code), c.text);
-    EXPECT_EQ(LastError, c.code) << "ErrorText keeps the code it was given";
-  }
+  LastError = 3;
+  for (const Case& c : cases) EXPECT_EQ(ErrorText(c.code), c.text);
+  EXPECT_EQ(LastError, 3) << "reading a code's text is no file step and keeps the last result";
   LastError = 5;
   EXPECT_EQ(LastErrorText(), "File access denied");
   ResetErrors();

@@ -138,7 +138,7 @@ TEST(WinSaveArea, RestoresTheRectangleExactly) {
   EXPECT_EQ(bytes, 16 * 5 * 2);
   for (int row = 1; row <= 25; ++row) {
     for (int col = 1; col <= 80; ++col) {
-      const size_t at = static_cast<size_t>(((row - 1) * 80 + col - 1) * 2);
+      const size_t at = static_cast<size_t>((row - 1) * 80 + col - 1) * 2;
       const bool inside = col >= 5 && col <= 20 && row >= 5 && row <= 9;
       if (inside) {
         ASSERT_EQ(after[at], before[at]) << col << "," << row;

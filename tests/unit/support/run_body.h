@@ -61,7 +61,8 @@ inline headless::RunResult RunStarted(std::function<void()> body, headless::Opti
 }
 
 // The same without the start, for tests of the start itself.
-inline headless::RunResult RunBare(std::function<void()> body, headless::Options options = {}) {
+inline headless::RunResult RunBare(std::function<void()> body,
+                                   const headless::Options& options = {}) {
   Body() = std::move(body);
   return headless::Run([] { Body()(); }, options);
 }
