@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -91,7 +92,7 @@ std::string WithSpread(const std::vector<double>& v, const char* unit) {
 }
 
 std::string Count(double n) {
-  std::string digits = std::to_string(static_cast<long long>(n + 0.5)), out;
+  std::string digits = std::to_string(std::llround(n)), out;
   for (size_t i = 0; i < digits.size(); ++i) {
     if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
     out += digits[i];

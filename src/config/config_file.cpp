@@ -96,7 +96,7 @@ void LocateNewConfig(const std::string& userDir) {
 bool ConfigWritable(const std::string& path) {
   int handle = -1;
   if (pc::DosOpen(path, pc::OpenMode::ReadWrite, handle) != pc::kDosOk) return false;
-  pc::DosClose(handle);
+  (void)pc::DosClose(handle);  // opened only to learn that it may be
   return true;
 }
 
@@ -108,7 +108,7 @@ bool ReadRecordAt(const std::string& path, ViewerConfigRecord& record) {
   const bool whole =
       pc::DosRead(handle, ConfigBytes(record), kViewerConfigSize, got) == pc::kDosOk &&
       got == kViewerConfigSize;
-  pc::DosClose(handle);
+  (void)pc::DosClose(handle);  // only read: the bytes are in
   return whole;
 }
 
@@ -199,9 +199,10 @@ int WriteConfig(std::string& file) {
   // The first save over a file too short to load keeps its bytes beside it; where they cannot
   // be kept, the file is not written over either.
   if (!ConfigFile.ShortPath.empty() && ConfigFile.ShortPath == path) {
+    const std::string& original = path;
     file = ConfigBackupPath(path);
     const std::string& bytes = ConfigFile.ShortBytes;
-    const int kept = pc::DosReplaceCopy(path, file, bytes.data(), bytes.size());
+    const int kept = pc::DosReplaceCopy(original, file, bytes.data(), bytes.size());
     if (kept != pc::kDosOk) return kept;
     ConfigFile.ShortPath.clear();
     ConfigFile.ShortBytes.clear();

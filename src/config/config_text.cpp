@@ -543,6 +543,7 @@ bool ConfigFromText(const std::string& text, ViewerConfigRecord& record, ConfigT
 const std::vector<ConfigSettingPlace>& ConfigSettingPlaces() {
   static const std::vector<ConfigSettingPlace> places = [] {
     std::vector<ConfigSettingPlace> list;
+    list.reserve(kOptionCodes + std::size(kRecordParts));
     for (int i = 0; i < kOptionCodes; ++i) {
       list.push_back({OptionCodeTable[i].code, SettingOffset(i), OptionFieldSize(i)});
     }

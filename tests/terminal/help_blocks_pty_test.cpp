@@ -72,7 +72,7 @@ TEST_P(EndingTexts, GoIntoAFileWithoutEscapeSequences) {
 }
 
 INSTANTIATE_TEST_SUITE_P(, EndingTexts, ::testing::ValuesIn(kEndings),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace
 }  // namespace ptytest

@@ -36,6 +36,7 @@ struct Install : ptytest::KivtunerInstall {
     if (pid == 0) {
       if (chdir((root / "work").c_str()) != 0) _exit(120);
       std::vector<char*> args;
+      args.reserve(argv.size() + 1);
       for (std::string& a : argv) args.push_back(a.data());
       args.push_back(nullptr);
       char path[] = "PATH=/usr/bin:/bin";
@@ -102,6 +103,7 @@ TEST(KivtunerSharedPty, TwentyScriptRunsAtOnceAllLand) {
       ASSERT_EQ(install.Script({"--set", "MONO=Y"}), 0);
     }
     std::vector<pid_t> runs;
+    runs.reserve(codes.size());
     for (const std::string& code : codes)
       runs.push_back(install.StartScript({"--set", code + "=WbWk"}));
     for (size_t i = 0; i < runs.size(); ++i) {

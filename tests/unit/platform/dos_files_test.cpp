@@ -497,7 +497,9 @@ TEST_F(SharedLinks, AnotherUsersLinkInASharedStickyDirectoryIsNotFollowed) {
        [](const std::string& name) {
          int handle = -1;
          const int code = pc::DosOpen(name, pc::OpenMode::Read, handle);
-         if (handle >= 0) pc::DosClose(handle);
+         if (handle >= 0) {
+           EXPECT_EQ(pc::DosClose(handle), pc::kDosOk);
+         }
          return code;
        },
        0},
@@ -505,7 +507,9 @@ TEST_F(SharedLinks, AnotherUsersLinkInASharedStickyDirectoryIsNotFollowed) {
        [](const std::string& name) {
          int handle = -1;
          const int code = pc::DosOpen(name, pc::OpenMode::ReadWrite, handle);
-         if (handle >= 0) pc::DosClose(handle);
+         if (handle >= 0) {
+           EXPECT_EQ(pc::DosClose(handle), pc::kDosOk);
+         }
          return code;
        },
        0},
@@ -514,8 +518,8 @@ TEST_F(SharedLinks, AnotherUsersLinkInASharedStickyDirectoryIsNotFollowed) {
          int handle = -1;
          const int code = pc::DosCreate(name, handle);
          if (handle >= 0) {
-           pc::DosWrite(handle, "trace", 5);
-           pc::DosClose(handle);
+           EXPECT_EQ(pc::DosWrite(handle, "trace", 5), pc::kDosOk);
+           EXPECT_EQ(pc::DosClose(handle), pc::kDosOk);
          }
          return code;
        },
@@ -525,8 +529,8 @@ TEST_F(SharedLinks, AnotherUsersLinkInASharedStickyDirectoryIsNotFollowed) {
          int handle = -1;
          const int code = pc::DosAppend(name, handle);
          if (handle >= 0) {
-           pc::DosWrite(handle, "screen", 6);
-           pc::DosClose(handle);
+           EXPECT_EQ(pc::DosWrite(handle, "screen", 6), pc::kDosOk);
+           EXPECT_EQ(pc::DosClose(handle), pc::kDosOk);
          }
          return code;
        },
@@ -537,7 +541,9 @@ TEST_F(SharedLinks, AnotherUsersLinkInASharedStickyDirectoryIsNotFollowed) {
        [](const std::string& name) {
          int handle = -1;
          const int code = pc::DosCreateNew(name, handle);
-         if (handle >= 0) pc::DosClose(handle);
+         if (handle >= 0) {
+           EXPECT_EQ(pc::DosClose(handle), pc::kDosOk);
+         }
          return code;
        },
        pc::kDosAccessDenied},
