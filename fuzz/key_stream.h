@@ -16,7 +16,7 @@ namespace key_stream {
 using pc::terminal::TermInput;
 
 inline bool Same(const TermInput& a, const TermInput& b) {
-  if (a.kind != b.kind) return false;
+  if (a.kind != b.kind || a.pasted != b.pasted) return false;
   if (a.kind == TermInput::Key) return a.key == b.key;
   if (a.kind == TermInput::Text) return a.text == b.text;
   return a.mouse.button == b.mouse.button && a.mouse.release == b.mouse.release &&

@@ -67,6 +67,20 @@ inline const std::vector<KeyCase>& KeyCases() {
       {"PgUp", "\x1b[5~", 201, 0x4900},
       {"PgDn", "\x1b[6~", 209, 0x5100},
       {"Shift-Up xterm: as Up", "\x1b[1;2A", 200, 0x4800},
+      // st with the keypad in normal mode sends editing commands: Delete as CSI P, Insert as
+      // CSI 4 h; ansi's Insert is CSI L. Their shifted forms are the same PC keys.
+      {"Del st", "\x1b[P", 211, 0x5300},
+      {"Shift-Del st", "\x1b[2K", 211, 0x5300},
+      {"Ins st", "\x1b[4h", 210, 0x5200},
+      {"Shift-Ins st", "\x1b[4l", 210, 0x5200},
+      {"Ins ansi", "\x1b[L", 210, 0x5200},
+      {"Shift-F1 without the 1", "\x1b[2P", 212, 0x5400},
+      // A sub-parameter (after ":") belongs to the parameter before it.
+      {"Ctrl-Right, the key number with a sub-parameter", "\x1b[1:1;5C", 244, 0x7400},
+      {"Del, the modifier with a sub-parameter", "\x1b[3;1:1~", 211, 0x5300},
+      // The window's focus reports are no keys.
+      {"Focus in", "\x1b[I", -1, 0},
+      {"Focus out", "\x1b[O", -1, 0},
 
       // Shift-Tab and Ctrl with the cursor keys.
       {"Shift-Tab", "\x1b[Z", 143, 0x0F00},
