@@ -303,3 +303,60 @@ TEST(MouseDriver, ADragAfterThePressStillMovesThePointer) {
 }
 
 }  // namespace
+
+namespace {
+
+// The driver fed the bytes a terminal sends, as the back-end takes them: reports move it and
+// press or release its buttons, keys and focus reports end a held button.
+int ButtonsAfter(pc::terminal::MouseDriver& d, std::string_view bytes) {
+  for (const TermInput& in : DecodeTerminalBytes(bytes)) {
+    if (in.kind == TermInput::Mouse) {
+      d.Apply(in.mouse);
+    } else {
+      d.Notice(in);
+    }
+  }
+  return ReadDriver(d).buttons;
+}
+
+// An X10 report: button code, then the 1-based cell, each + 32.
+std::string X10(int button, int col, int row) {
+  return std::string("\x1b[M") + static_cast<char>(32 + button) + static_cast<char>(32 + col) +
+         static_cast<char>(32 + row);
+}
+
+TEST(MouseDriver, ButtonsAreDownFromTheirPressUntilReleaseKeyOrFocusOut) {
+  struct Step {
+    std::string bytes;
+    int buttons;  // what the program reads after them
+  };
+  struct Case {
+    const char* name;
+    std::vector<Step> steps;
+  };
+  const std::vector<Case> cases = {
+      {"urxvt: moves after a left click report the left button",
+       {{"\x1b[<0;40;12M\x1b[<0;40;12m", 1}, {"\x1b[<32;41;12M\x1b[<32;42;13M", 0}, {"", 0}}},
+      {"urxvt: moves after a right click report the right button",
+       {{"\x1b[<2;40;12M\x1b[<2;40;12m", 2}, {"\x1b[<34;41;12M", 0}, {"", 0}}},
+      {"urxvt without SGR reports",
+       {{X10(0, 40, 12) + X10(3, 40, 12), 1}, {X10(32, 41, 12), 0}, {"", 0}}},
+      {"a drag after the press holds the button to its release",
+       {{"\x1b[<0;40;12M", 1}, {"\x1b[<32;40;15M", 1}, {"", 1}, {"\x1b[<0;40;15m", 0}}},
+      {"QTerminal: a right press, no release, the window loses the focus",
+       {{"\x1b[<2;40;12M", 2}, {"", 2}, {"\x1b[O", 0}, {"", 0}}},
+      {"a press, no release, then a key", {{"\x1b[<2;40;12M", 2}, {"", 2}, {"a", 0}, {"", 0}}},
+      {"a press, no release, then a move that shows no button",
+       {{"\x1b[<0;40;12M", 1}, {"\x1b[<35;41;12M", 0}}},
+      {"the window getting the focus changes nothing", {{"\x1b[<0;40;12M", 1}, {"\x1b[I", 1}}},
+      {"a press and a key in one read: the press is still a click",
+       {{"\x1b[<0;40;12Mz", 1}, {"", 0}}},
+  };
+  for (const Case& c : cases) {
+    pc::terminal::MouseDriver d;
+    for (size_t i = 0; i < c.steps.size(); ++i)
+      EXPECT_EQ(ButtonsAfter(d, c.steps[i].bytes), c.steps[i].buttons) << c.name << ", step " << i;
+  }
+}
+
+}  // namespace

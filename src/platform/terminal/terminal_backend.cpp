@@ -147,9 +147,12 @@ void TerminalBackend::NoTerminal() {
 bool TerminalBackend::Take(std::vector<TermInput>& inputs) {
   bool changed = false;
   for (const TermInput& in : inputs) {
+    if (mouse_.Notice(in)) changed = true;
     if (in.kind == TermInput::Key) {
       keys_.push_back(in.key);
       changed = true;
+    } else if (in.kind == TermInput::FocusOut) {
+      continue;
     } else if (in.kind == TermInput::Text) {
       // Received and not passed on: a bell says so, as for a key a form refuses.
       if (textHook != nullptr) textHook(in.text);
