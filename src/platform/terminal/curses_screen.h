@@ -4,8 +4,10 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/terminal/cell_style.h"
+#include "platform/terminal/key_decoder.h"
 
 namespace pc::terminal {
 
@@ -17,6 +19,7 @@ struct TerminalInfo {
   bool mouse = false;    // it reports the mouse the xterm way
   Palette palette = Palette::Colour16;
   int rows = 25, cols = 80;
+  std::vector<KeyString> keys;  // its own key strings, ahead of the built-in sequences
 };
 TerminalInfo ProbeTerminal();
 

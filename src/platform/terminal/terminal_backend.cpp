@@ -59,7 +59,7 @@ constexpr int kBellGapMs = 100;
 TerminalBackend::TerminalBackend() : decoder_(true), start_(Clock::now()) {
   escapeDelayMs_ = EscapeDelayMs(std::getenv("ESCDELAY"));
   info_ = ProbeTerminal();
-  decoder_ = KeyDecoder(info_.utf8);
+  decoder_ = KeyDecoder(info_.utf8, info_.keys);
 }
 
 int TerminalBackend::MsUntil(Clock::time_point t) {
@@ -322,7 +322,7 @@ void TerminalBackend::LineWaitKey() {
   keys_.clear();
   if (ScreenIsOpen()) {
     tcflush(TtyFd(), TCIFLUSH);
-    decoder_ = KeyDecoder(info_.utf8);
+    decoder_ = KeyDecoder(info_.utf8, info_.keys);
     ReadKey();
     return;
   }
@@ -330,7 +330,7 @@ void TerminalBackend::LineWaitKey() {
   TtyEnterRaw();
   tcflush(TtyFd(), TCIFLUSH);
   // One key, with the rest of its sequence; the settings go back at once.
-  KeyDecoder decoder(info_.utf8);
+  KeyDecoder decoder(info_.utf8, info_.keys);
   std::vector<TermInput> inputs;
   bool gotKey = false;
   while (!gotKey) {
