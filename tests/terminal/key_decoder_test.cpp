@@ -118,6 +118,52 @@ TEST(KeyDecoder, EscDelayComesFromEscdelayAsNcursesTakesIt) {
     EXPECT_EQ(pc::terminal::EscapeDelayMs(c.env), c.ms) << (c.env ? c.env : "(unset)");
 }
 
+// Pasted text between the bracketed-paste marks: its characters, each marked pasted; no control
+// character in it is a key.
+TEST(KeyDecoder, PastedTextGivesItsCharactersAndNoControlKeys) {
+  struct PasteCase {
+    const char* name;
+    std::string bytes;
+    std::string typed;  // the characters of the keys, pasted ones in upper case here
+    size_t texts;       // characters beyond ASCII
+  };
+  auto keysOf = [](const std::vector<TermInput>& out) {
+    std::string typed;
+    for (const TermInput& in : out) {
+      if (in.kind != TermInput::Key) continue;
+      const char c = static_cast<char>(in.key & 0xFF);
+      typed += in.pasted ? c : c == 0 ? '#' : static_cast<char>(c - 'a' + 'A');
+    }
+    return typed;
+  };
+  const std::vector<PasteCase> cases = {
+      {"two lines", "\x1b[200~ab\ncd\x1b[201~", "abcd", 0},
+      {"a line end of CR LF, and a tab", "\x1b[200~ab\r\n\tcd\x1b[201~", "abcd", 0},
+      {"Esc, Ctrl-S, Ctrl-G, Backspace and NUL",
+       std::string("\x1b[200~a\x1b\x13\x07\x7f\x08", 11) + std::string(1, '\0') + "b\x1b[201~",
+       "ab", 0},
+      {"a key's sequence in the text is characters", "\x1b[200~\x1b[Ax\x1b[201~", "[Ax", 0},
+      {"a character beyond ASCII", "\x1b[200~M\xc3\xbcller\x1b[201~", "Mller", 1},
+      {"keys before and after", "x\x1b[200~ab\x1b[201~y\x1b[A", "XabY#", 0},
+      {"a paste whose end has not come", "\x1b[200~ab\ncd", "abcd", 0},
+      {"an empty paste", "\x1b[200~\x1b[201~z", "Z", 0},
+  };
+  for (const PasteCase& c : cases) {
+    const std::vector<TermInput> out = DecodeTerminalBytes(c.bytes);
+    EXPECT_EQ(keysOf(out), c.typed) << c.name;
+    EXPECT_EQ(Texts(out).size(), c.texts) << c.name;
+    // Split anywhere, it reads the same.
+    for (size_t split = 1; split < c.bytes.size(); ++split) {
+      KeyDecoder decoder;
+      std::vector<TermInput> parts;
+      decoder.Feed(c.bytes.substr(0, split), parts);
+      decoder.Feed(c.bytes.substr(split), parts);
+      decoder.Expire(parts);
+      EXPECT_EQ(keysOf(parts), c.typed) << c.name << " split at " << split;
+    }
+  }
+}
+
 struct MouseCase {
   const char* name;
   std::string bytes;
