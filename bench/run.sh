@@ -9,6 +9,7 @@
 #                      wake-ups while idle, instructions and dynamic loading (terminal_bench.cpp)
 #   bench/peekmvx.sh   PEEKMVX, last of 1,000,000 screens against a one-screen library
 #   bench/radixer.sh   RADIXER against a static C program doing the same conversion
+#   bench/paste.sh     a 1 MiB paste into a KIVTUNER form field against cat (paste_bench.cpp)
 set -u
 build=${1:-build}
 here=$(cd "$(dirname "$0")" && pwd)
@@ -17,7 +18,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 rows=$(mktemp)
 trap 'rm -f "$rows"' EXIT
 status=0
-for script in terminal.sh peekmvx.sh radixer.sh view.sh; do
+for script in terminal.sh peekmvx.sh radixer.sh view.sh paste.sh; do
   # Rows are kept for the table; whatever else a script says goes on to the terminal.
   if ! "$here/$script" "$build" | tee -a "$rows" | grep -v '^row	'; then :; fi
   [ "${PIPESTATUS[0]}" = 0 ] || { echo "bench: $script failed" >&2; status=1; }
