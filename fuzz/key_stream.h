@@ -19,6 +19,7 @@ inline bool Same(const TermInput& a, const TermInput& b) {
   if (a.kind != b.kind || a.pasted != b.pasted) return false;
   if (a.kind == TermInput::Key) return a.key == b.key;
   if (a.kind == TermInput::Text) return a.text == b.text;
+  if (a.kind == TermInput::Reply) return a.reply == b.reply;
   return a.mouse.button == b.mouse.button && a.mouse.release == b.mouse.release &&
          a.mouse.motion == b.mouse.motion && a.mouse.col == b.mouse.col &&
          a.mouse.row == b.mouse.row;

@@ -48,8 +48,10 @@ TEST(KeyDecoder, KeysAfterEachOtherComeOutInOrder) {
   std::string all;
   std::vector<uint16_t> expected;
   for (const ptytest::KeyCase& c : ptytest::KeyCases()) {
-    // A lone Esc or an unfinished sequence only ends when nothing follows it.
-    if (c.bytes == "\x1b" || c.bytes == "\x1bO" || c.bytes == "\x1b[") continue;
+    // A lone Esc or an unfinished sequence or string only ends when nothing follows it.
+    if (c.bytes == "\x1b" || c.bytes == "\x1bO" || c.bytes == "\x1b[" || c.bytes == "\x1bP" ||
+        c.bytes == "\x1b]")
+      continue;
     all += c.bytes;
     if (c.keystroke != 0) expected.push_back(c.keystroke);
   }

@@ -137,6 +137,14 @@ inline const std::vector<KeyCase>& KeyCases() {
       {"Alt-O, nothing following", "\x1bO", 152, 0x1800},
       {"Alt-[, nothing following", "\x1b[", 154, 0x1A00},
       {"Esc alone", "\x1b", 27, 0x011B},
+      {"Alt-P, nothing following", "\x1bP", 153, 0x1900},
+      {"Alt-], nothing following", "\x1b]", 155, 0x1B00},
+
+      // The terminal's answers to queries are no keys: a mode's state (DECRPM), the cursor
+      // shape (DECRQSS, a device control string), a colour (an operating system command).
+      {"DECRPM answer", "\x1b[?1036;1$y", -1, 0},
+      {"DECRQSS answer, ended by ST", "\x1bP1$r2 q\x1b\\", -1, 0},
+      {"OSC answer, ended by BEL", "\x1b]11;rgb:0000/0000/0000\x07", -1, 0},
 
       // Characters and control keys.
       {"Backspace 127", "\x7f", 8, 0x0E08},

@@ -23,7 +23,10 @@ struct Params {
 };
 
 void EmitKey(std::vector<TermInput>& out, uint16_t key) {
-  if (key != 0) out.push_back(TermInput{TermInput::Key, key, {}});
+  if (key == 0) return;
+  TermInput in;
+  in.key = key;
+  out.push_back(std::move(in));
 }
 
 void EmitKey(std::vector<TermInput>& out, PcKey key, unsigned mods) {
@@ -185,7 +188,10 @@ void EmitMouse(std::vector<TermInput>& out, int b, int x, int y, bool release) {
   m.release = release || (m.button == MouseReport::None && !m.motion);
   m.col = x < 0 ? 0 : x;
   m.row = y < 0 ? 0 : y;
-  out.push_back(TermInput{TermInput::Mouse, 0, m});
+  TermInput in;
+  in.kind = TermInput::Mouse;
+  in.mouse = m;
+  out.push_back(std::move(in));
 }
 
 // What the decoder carries from one sequence to the next.
@@ -316,7 +322,11 @@ void DispatchCsi(const Csi& csi, unsigned alt, Stream& st, std::vector<TermInput
     case 'I':  // the window got the focus: nothing to act on
       return;
     case 'O':
-      if (p.count == 0) out.push_back(TermInput{TermInput::FocusOut, 0, {}});
+      if (p.count == 0) {
+        TermInput in;
+        in.kind = TermInput::FocusOut;
+        out.push_back(std::move(in));
+      }
       return;
     default:
       break;
@@ -432,7 +442,10 @@ size_t ParseText(std::string_view s, bool atEnd, bool utf8, std::vector<TermInpu
       cp = cp << 6 | (c & 0x3F);
     }
   }
-  out.push_back(TermInput{TermInput::Text, 0, {}, cp});
+  TermInput in;
+  in.kind = TermInput::Text;
+  in.text = cp;
+  out.push_back(std::move(in));
   return len;
 }
 
@@ -463,6 +476,30 @@ size_t MatchOwn(std::string_view s, bool atEnd, const std::vector<KeyString>& ow
   return kNoMatch;
 }
 
+// A terminal's answer as a string: a device control string (ESC P, as DECRQSS is answered),
+// an operating system command (ESC ], the colour queries') or an application program command
+// (ESC _), each ended by ST (ESC \) or BEL. Taken whole as a Reply. One that has not ended by
+// the escape delay, or that grows too long for an answer, was a key typed: Alt with its
+// introducer. Returns the bytes used, or kMore.
+constexpr size_t kLongestReply = 512;
+size_t ParseReply(std::string_view s, bool atEnd, std::vector<TermInput>& out) {
+  for (size_t i = 2; i < s.size() && i < kLongestReply; ++i) {
+    size_t end = 0;
+    if (s[i] == '\a') end = i + 1;
+    if (s[i] == kEsc && i + 1 < s.size() && s[i + 1] == '\\') end = i + 2;
+    if (end != 0) {
+      TermInput reply;
+      reply.kind = TermInput::Reply;
+      reply.reply.assign(s.substr(0, end));
+      out.push_back(std::move(reply));
+      return end;
+    }
+  }
+  if (!atEnd && s.size() < kLongestReply) return kMore;
+  EmitKey(out, BiosChar(static_cast<uint8_t>(s[1]), true));
+  return 2;
+}
+
 // One key or report from the start of s. kMore only when !atEnd.
 size_t ParseOne(std::string_view s, bool atEnd, Stream& st, std::vector<TermInput>& out) {
   if (s[0] != kEsc) return ParseText(s, atEnd, st.utf8, out);
@@ -475,6 +512,7 @@ size_t ParseOne(std::string_view s, bool atEnd, Stream& st, std::vector<TermInpu
     const size_t used = MatchOwn(s, atEnd, st.own, out);
     if (used != kNoMatch) return used;
   }
+  if (s[1] == 'P' || s[1] == ']' || s[1] == '_') return ParseReply(s, atEnd, out);
   size_t lead = 1;
   unsigned alt = 0;
   if (s[1] == kEsc && s.size() >= 3 && (s[2] == '[' || s[2] == 'O')) {
@@ -527,7 +565,10 @@ size_t ParsePasted(std::string_view s, bool atEnd, Stream& st, std::vector<TermI
   while (i < s.size()) {
     const uint8_t b = static_cast<uint8_t>(s[i]);
     if (b >= 0x20 && b < 0x7F) {
-      out.push_back(TermInput{TermInput::Key, BiosChar(b, false), {}, 0, true});
+      TermInput in;
+      in.key = BiosChar(b, false);
+      in.pasted = true;
+      out.push_back(std::move(in));
       ++i;
     } else if (b == kEsc) {
       const std::string_view rest = s.substr(i);

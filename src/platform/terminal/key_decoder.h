@@ -24,12 +24,15 @@ struct MouseReport {
 // gives it: its code page 437 byte is the code of a mouse pseudo-key or an extended key (ü
 // would move the menu bar, ä cancel a form), so it is received and not passed on. FocusOut:
 // the terminal's window lost the focus (a button held there may never be reported up).
+// Reply: a string the terminal sent in answer to a query (a device control string, an
+// operating system command), no key.
 struct TermInput {
-  enum Kind : uint8_t { Key, Mouse, Text, FocusOut } kind = Key;
+  enum Kind : uint8_t { Key, Mouse, Text, FocusOut, Reply } kind = Key;
   uint16_t key = 0;  // Key: scan code * 256 + character
   MouseReport mouse;
   char32_t text = 0;    // Text: the character
   bool pasted = false;  // Key, Text: a character of pasted text, not a key pressed
+  std::string reply;    // Reply: the whole string, introducer and terminator included
 };
 
 // A key string the terminal's own database entry gives: the bytes the key sends there.

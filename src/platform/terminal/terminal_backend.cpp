@@ -151,8 +151,6 @@ bool TerminalBackend::Take(std::vector<TermInput>& inputs) {
     if (in.kind == TermInput::Key) {
       keys_.push_back(in.key);
       changed = true;
-    } else if (in.kind == TermInput::FocusOut) {
-      continue;
     } else if (in.kind == TermInput::Text) {
       // Received and not passed on: a bell says so, as for a key a form refuses.
       if (textHook != nullptr) textHook(in.text);
@@ -160,12 +158,13 @@ bool TerminalBackend::Take(std::vector<TermInput>& inputs) {
         Bell();
         lastBell_ = Clock::now();
       }
-    } else {
+    } else if (in.kind == TermInput::Mouse) {
       // The pointer is on the screen's rows: a window one row short leaves one out of view.
       MouseReport report = in.mouse;
       report.row = ScreenRowOfTerminalRow(report.row);
       if (mouse_.Apply(report)) changed = true;
     }
+    // The window losing the focus ended a held button above; a reply answers no key test.
   }
   inputs.clear();
   return changed;
@@ -347,7 +346,8 @@ void TerminalBackend::LineWaitKey() {
       if (got <= 0) break;
       decoder.Feed(std::string_view(buffer, static_cast<size_t>(got)), inputs);
     }
-    for (const TermInput& in : inputs) gotKey = gotKey || in.kind != TermInput::Mouse;
+    for (const TermInput& in : inputs)
+      gotKey = gotKey || in.kind == TermInput::Key || in.kind == TermInput::Text;
     inputs.clear();
   }
   TtyLeave();
