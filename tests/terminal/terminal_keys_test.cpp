@@ -3,8 +3,12 @@
 #include "platform/terminal/terminal_keys.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -134,6 +138,33 @@ TEST(TerminalKeys, TheBuiltInSequencesWinWhereTheyNeedTheBytes) {
   EXPECT_EQ(own[0].key, pc::terminal::PcKey::F1);
 }
 
+// Runs body in a child process and returns what it wrote. The library keeps some of the entries
+// it loads for the life of the process: loading hundreds of them stays out of the test's own.
+std::string InChild(const std::function<std::string()>& body) {
+  int fds[2];
+  if (pipe(fds) != 0) return "no pipe";
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(fds[0]);
+    const std::string out = body();
+    for (size_t done = 0; done < out.size();) {
+      const ssize_t n = write(fds[1], out.data() + done, out.size() - done);
+      if (n <= 0) break;
+      done += static_cast<size_t>(n);
+    }
+    _exit(0);
+  }
+  close(fds[1]);
+  std::string out;
+  char buffer[4096];
+  for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;)
+    out.append(buffer, static_cast<size_t>(n));
+  close(fds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return out;
+}
+
 // Every entry of the terminal database installed here: each key capability read that has no
 // clash decodes to its own key, one key and nothing else.
 TEST(TerminalKeys, EveryInstalledEntrysKeysDecodeToTheirKeys) {
@@ -147,27 +178,34 @@ TEST(TerminalKeys, EveryInstalledEntrysKeysDecodeToTheirKeys) {
     }
   }
   ASSERT_TRUE(types.count("linux") && types.count("vt100")) << "no terminal database found";
-  int checked = 0;
-  for (const std::string& type : types) {
-    bool reports = false;
-    if (!LoadEntry(type, reports)) continue;
-    const std::vector<KeyString> own = pc::terminal::ReadOwnKeyStrings(reports);
-    for (const pc::terminal::KeyCapability& c : pc::terminal::KeyCapabilities()) {
-      const char* s = tigetstr(c.name);
-      if (s == nullptr || s == reinterpret_cast<char*>(-1) || *s == '\0') continue;
-      const std::string bytes = s;
-      if (pc::terminal::ClashOf(bytes, reports) != KeyClash::None) continue;
-      bool ownKey = false;  // not given to an earlier capability with the same bytes
-      for (const KeyString& k : own) ownKey = ownKey || (k.bytes == bytes && k.key == c.key);
-      if (!ownKey) continue;
-      ++checked;
-      EXPECT_EQ(Keys(DecodeTerminalBytes(bytes, true, own)),
-                std::vector<uint16_t>{pc::terminal::BiosKey(c.key, c.mods)})
-          << type << " " << c.name;
+  const std::string report = InChild([&] {
+    std::string wrong;
+    int checked = 0;
+    for (const std::string& type : types) {
+      bool reports = false;
+      if (!LoadEntry(type, reports)) continue;
+      const std::vector<KeyString> own = pc::terminal::ReadOwnKeyStrings(reports);
+      for (const pc::terminal::KeyCapability& c : pc::terminal::KeyCapabilities()) {
+        const char* s = tigetstr(c.name);
+        if (s == nullptr || s == reinterpret_cast<char*>(-1) || *s == '\0') continue;
+        const std::string bytes = s;
+        if (pc::terminal::ClashOf(bytes, reports) != KeyClash::None) continue;
+        bool ownKey = false;  // not given to an earlier capability with the same bytes
+        for (const KeyString& k : own) ownKey = ownKey || (k.bytes == bytes && k.key == c.key);
+        if (!ownKey) continue;
+        ++checked;
+        const std::vector<uint16_t> keys = Keys(DecodeTerminalBytes(bytes, true, own));
+        if (keys != std::vector<uint16_t>{pc::terminal::BiosKey(c.key, c.mods)})
+          wrong += type + " " + c.name + "\n";
+      }
+      UnloadEntry();
     }
-    UnloadEntry();
-  }
-  EXPECT_GT(checked, 0);
+    return wrong + "checked " + std::to_string(checked);
+  });
+  const size_t at = report.rfind("checked ");
+  ASSERT_NE(at, std::string::npos) << report;
+  EXPECT_EQ(report.substr(0, at), "") << "entries and capabilities that decode to another key";
+  EXPECT_GT(std::atoi(report.c_str() + at + 8), 0) << "no key capability was checked";
 }
 
 }  // namespace
