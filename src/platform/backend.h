@@ -24,6 +24,7 @@ class Backend {
   // input comes when the tests before it (with nothing else between) found nothing for a while.
   virtual bool KeyWaiting() = 0;
   virtual uint16_t ReadKey() = 0;  // blocks; scan * 256 + character
+  virtual void TakePastedText(bool) {}  // see pc::TakePastedText; a back-end with no paste
   virtual bool MousePresent() = 0;
   // The pointer in driver units (8 per cell) and the buttons; SetMouse moves it.
   virtual void MouseState(int& buttons, int& x, int& y) = 0;

@@ -239,7 +239,7 @@ namespace {
 
 // Pasted text, as a terminal sends it with bracketed paste on: its characters are typed into
 // the current field; its line breaks, tabs, Esc and Ctrl-S are dropped, so the paste neither
-// moves to another field nor ends or cancels the form.
+// moves to another field nor ends or cancels the form. Where no field waits, it is dropped.
 TEST(KivtunerKeysPty, PastedTextIsTypedIntoTheCurrentFieldAndNeverLeavesIt) {
   if (!Built()) GTEST_SKIP() << "kivtuner and its help library have not been built";
   Install install;
@@ -247,6 +247,13 @@ TEST(KivtunerKeysPty, PastedTextIsTypedIntoTheCurrentFieldAndNeverLeavesIt) {
   install.Start(pty);
   ASSERT_TRUE(pty.WaitForText("Leave KivTuner")) << pty.Text();
   const int home = MarkerRow(pty);
+  // In the menu there is no field: the paste is dropped with a bell, and no pick is chosen.
+  const std::string menu = pty.Text();
+  const long bells = Bells(pty);
+  pty.Send("\x1b[200~Start-Up Settings\r\x1b[B 1 2 a b c d e f g\x1b[201~");
+  ASSERT_TRUE(pty.WaitFor([&] { return Bells(pty) > bells; })) << "a bell says it was dropped";
+  pty.Pump(300);
+  EXPECT_EQ(pty.Text(), menu);
   pty.Send(std::string(kDown) + kDown);
   ASSERT_TRUE(pty.WaitFor([&] { return MarkerRow(pty) == home + 3; })) << pty.Text();
   pty.Send("\r");

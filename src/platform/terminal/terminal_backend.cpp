@@ -148,7 +148,13 @@ bool TerminalBackend::Take(std::vector<TermInput>& inputs) {
   bool changed = false;
   for (const TermInput& in : inputs) {
     if (mouse_.Notice(in)) changed = true;
-    if (in.kind == TermInput::Key) {
+    if (in.pasted && !takePasted_) {
+      // Pasted where no field takes it: dropped, and a bell says so.
+      if (MsSince(lastBell_) >= kBellGapMs) {
+        Bell();
+        lastBell_ = Clock::now();
+      }
+    } else if (in.kind == TermInput::Key) {
       keys_.push_back(in.key);
       changed = true;
     } else if (in.kind == TermInput::Text) {

@@ -24,6 +24,7 @@ class TerminalBackend final : public Backend {
 
   bool KeyWaiting() override;
   uint16_t ReadKey() override;
+  void TakePastedText(bool on) override { takePasted_ = on; }
   bool MousePresent() override;
   void MouseState(int& buttons, int& x, int& y) override;
   void SetMouse(int x, int y) override;
@@ -71,6 +72,7 @@ class TerminalBackend final : public Backend {
   long inputSeen_ = 0;   // inputCount_ at the end of the last key test
   int keyTestMs_ = 10;   // the next key test's sleep; -1: until input comes
   std::deque<uint16_t> keys_;
+  bool takePasted_ = false;  // pasted text arriving now is typed, not dropped
   MouseDriver mouse_;
   Clock::time_point start_;
   std::string printed_;  // the screen last printed as text
