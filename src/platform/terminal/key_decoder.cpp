@@ -2,6 +2,7 @@
 // UTF-8 text and xterm mouse reports, turned into PC keystrokes.
 #include "platform/terminal/key_decoder.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <utility>
@@ -486,7 +487,8 @@ size_t ParseReply(std::string_view s, bool atEnd, std::vector<TermInput>& out) {
   for (size_t i = 2; i < s.size() && i < kLongestReply; ++i) {
     size_t end = 0;
     if (s[i] == '\a') end = i + 1;
-    if (s[i] == kEsc && i + 1 < s.size() && s[i + 1] == '\\') end = i + 2;
+    // The end mark lies within the longest answer, whether or not more bytes have come.
+    if (s[i] == kEsc && i + 1 < std::min(s.size(), kLongestReply) && s[i + 1] == '\\') end = i + 2;
     if (end != 0) {
       TermInput reply;
       reply.kind = TermInput::Reply;

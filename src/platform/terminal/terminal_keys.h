@@ -27,15 +27,15 @@ enum class KeyClash {
   AltKey,      // Esc with a lower-case letter or a digit: an Alt key the screens use
   Introducer,  // Esc [ or Esc O alone, which begin every cursor and function key
   Report,      // the start of a report: the mouse's, the focus's, pasted text's marks
-  Taken,       // an earlier capability has the same bytes
 };
 
 // Whether a capability's bytes give way to a key the built-in sequences need. reports: the
-// terminal sends xterm's mouse and focus reports. (Taken is for the caller to tell.)
+// terminal sends xterm's mouse and focus reports.
 KeyClash ClashOf(std::string_view bytes, bool reports);
 
 // The key strings for the decoder from the capabilities' bytes (capability(name) gives "" for
-// one the entry lacks): every capability without a clash.
+// one the entry lacks): every capability without a clash, the first read where two send the
+// same bytes.
 std::vector<KeyString> OwnKeyStrings(const std::function<std::string(const char*)>& capability,
                                      bool reports);
 
