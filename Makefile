@@ -7,14 +7,16 @@ FUZZ_RUNS ?= 10000
 SECONDS ?= 60
 JOBS ?= $(shell nproc)
 PREFIX ?= /usr/local
+# make install strips the programs; INSTALL_STRIP=0 keeps their symbols and debug information.
+INSTALL_STRIP ?= 1
 PACKAGES = cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
            libncurses-dev libvterm-dev tmux valgrind hyperfine man-db groff-base \
-           clang libclang-rt-dev
+           clang libclang-rt-dev debhelper dpkg-dev lintian zsh
 
 # The inner builds say which directory they are in only when something fails.
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all run install test fuzz bench deps clean screenshots
+.PHONY: all run install deb test fuzz bench deps clean screenshots
 
 all: deps
 	cmake -S . -B $(BUILD) >/dev/null
@@ -41,7 +43,12 @@ run: deps
 install: deps
 	cmake -S . -B $(BUILD) >/dev/null
 	cmake --build $(BUILD) -j $(JOBS) --target programs
-	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)" $(if $(filter 0,$(INSTALL_STRIP)),,--strip)
+
+# The Debian package kivsuite_VERSION_ARCH.deb and its -dbgsym in $(BUILD)/deb/, built by
+# dpkg-buildpackage from a copy of the tree there.
+deb: deps
+	@./scripts/build-deb.sh . $(BUILD)/deb $(JOBS)
 
 # The whole suite, then the whole suite again on sanitized binaries (their reports and those
 # of every program they start collected), then every fuzz target on its seeds and new inputs.

@@ -169,15 +169,25 @@ int Measure(const std::string& peekmvx, const std::string& dir) {
       rss[which] = std::max(rss[which], run.maxRssKb);
     }
   }
-  const double big = Median(ms[0]), one = Median(ms[1]);
-  const bool timeMet = big <= kTimeGoal * one;
+  // The ratio is taken round by round, so a machine whose speed drifts during the run moves
+  // both sides of each ratio alike; the goal is on the median ratio.
+  std::vector<double> ratios;
+  for (size_t i = 0; i < ms[0].size(); ++i) ratios.push_back(ms[0][i] / ms[1][i]);
+  const double big = Median(ms[0]), one = Median(ms[1]), ratio = Median(ratios);
+  const bool timeMet = ratio <= kTimeGoal;
   const bool memoryMet = rss[0] <= rss[1] + kMemorySlackKb;
-  char now[64], peer[96];
-  std::snprintf(now, sizeof now, "%.2f ms (%.2f×)", big, big / one);
-  std::snprintf(peer, sizeof peer, "%.2f ms for a one-screen library", one);
+  const auto [lowRatio, highRatio] = std::minmax_element(ratios.begin(), ratios.end());
+  const auto [lowOne, highOne] = std::minmax_element(ms[1].begin(), ms[1].end());
+  const auto [lowBig, highBig] = std::minmax_element(ms[0].begin(), ms[0].end());
+  char now[96], peer[96];
+  std::snprintf(now, sizeof now, "%.2f ms (%.2f-%.2f), %.2f× (%.2f-%.2f)", big, *lowBig, *highBig,
+                ratio, *lowRatio, *highRatio);
+  std::snprintf(peer, sizeof peer, "%.2f ms (%.2f-%.2f) for a one-screen library", one, *lowOne,
+                *highOne);
   std::printf(
-      "row\tPEEKMVX, last of 1,000,000 screens\t%s\t%s\t≤ 1.5× the one-screen library\t%s\n", now,
-      peer, timeMet ? "ok" : "miss");
+      "row\tPEEKMVX, last of 1,000,000 screens (median of %d rounds, each library in turn)\t%s\t%s"
+      "\t≤ 1.5× the one-screen library\t%s\n",
+      kRuns, now, peer, timeMet ? "ok" : "miss");
   std::snprintf(now, sizeof now, "%ld KB", rss[0]);
   std::snprintf(peer, sizeof peer, "%ld KB for a one-screen library", rss[1]);
   std::printf(

@@ -10,6 +10,9 @@
 #   bench/peekmvx.sh   PEEKMVX, last of 1,000,000 screens against a one-screen library
 #   bench/radixer.sh   RADIXER against a static C program doing the same conversion
 #   bench/paste.sh     a 1 MiB paste into a KIVTUNER form field against cat (paste_bench.cpp)
+# Timed figures run the program and its peer in turn, round by round, and give medians with the
+# spread of the rounds; the machine's load before and after the run is printed with the table,
+# as a busy machine can move the timed goals (the instruction and byte counts do not move).
 set -u
 build=${1:-build}
 here=$(cd "$(dirname "$0")" && pwd)
@@ -17,6 +20,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 # The peer dialog is installed by terminal.sh, the one figure script that runs it.
 rows=$(mktemp)
 trap 'rm -f "$rows"' EXIT
+load() { cut -d' ' -f1-3 /proc/loadavg 2>/dev/null || echo unknown; }
+load_before=$(load)
 status=0
 for script in terminal.sh peekmvx.sh radixer.sh view.sh paste.sh; do
   # Rows are kept for the table; whatever else a script says goes on to the terminal.
@@ -24,6 +29,9 @@ for script in terminal.sh peekmvx.sh radixer.sh view.sh paste.sh; do
   [ "${PIPESTATUS[0]}" = 0 ] || { echo "bench: $script failed" >&2; status=1; }
 done
 
+echo
+echo "Load average (1, 5, 15 minutes) on $(nproc) processors: $load_before before the run," \
+  "$(load) after it"
 echo
 echo "| Figure | Now | Peer or floor | Goal | Met |"
 echo "|---|---|---|---|---|"

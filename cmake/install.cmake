@@ -1,7 +1,8 @@
 # `make install`: the programs and KIVTUNER's companion files in PREFIX/lib/kivsuite/, where
 # each program finds its home, links to the programs in PREFIX/bin/, and the manual pages in
-# PREFIX/share/man/man1/. DESTDIR is honoured (cmake --install reads it from the
-# environment).
+# PREFIX/share/man/man1/, the bash completion in PREFIX/share/bash-completion/completions/ and
+# zsh's in PREFIX/share/zsh/site-functions/. DESTDIR is honoured (cmake --install reads it
+# from the environment).
 set(SUITE_LIBDIR lib/kivsuite)
 
 if(SUITE_PROGRAMS)
@@ -35,4 +36,20 @@ endforeach()
 file(GLOB SUITE_MAN_PAGES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/man/*.1)
 if(SUITE_MAN_PAGES)
   install(FILES ${SUITE_MAN_PAGES} DESTINATION share/man/man1)
+endif()
+
+# Bash completion, one file installed under each program's name: bash-completion loads the
+# file named after the command being completed.
+foreach(prog kivtuner peekmvx radixer)
+  if(TARGET ${prog})
+    install(FILES ${CMAKE_SOURCE_DIR}/completion/kivsuite.bash
+            DESTINATION share/bash-completion/completions RENAME ${prog})
+  endif()
+endforeach()
+
+# Zsh's completion of the three in one file. Distributions keep their own packages' zsh files
+# elsewhere (Debian: share/zsh/vendor-completions).
+set(ZSH_COMPLETION_DIR share/zsh/site-functions CACHE STRING "The zsh completion's folder")
+if(TARGET kivtuner)
+  install(FILES ${CMAKE_SOURCE_DIR}/completion/_kivsuite DESTINATION ${ZSH_COMPLETION_DIR})
 endif()

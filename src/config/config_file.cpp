@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "config/config_merge.h"
 #include "config/escape_defs.h"
 #include "config/option_codes.h"
 #include "dialogs/prompts.h"
@@ -74,7 +75,7 @@ bool OpenConfig(const std::string& dir) {
   CloseConfig();
   LocateConfig(dir);
   int handle = -1;
-  ConfigFileOpen = IoOk(pc::DosOpen(ConfigPath(), pc::OpenMode::ReadWrite, handle));
+  ConfigFileOpen = IoOk(pc::DosOpen(ConfigPath(), pc::OpenMode::Read, handle));
   ConfigFile.handle = ConfigFileOpen ? handle : -1;
   return ConfigFileOpen;
 }
@@ -90,6 +91,26 @@ void LocateNewConfig(const std::string& userDir) {
   CfgDir = userDir;
 }
 
+// Whether this run may write the file at path (it exists): the save would replace it.
+bool ConfigWritable(const std::string& path) {
+  int handle = -1;
+  if (pc::DosOpen(path, pc::OpenMode::ReadWrite, handle) != pc::kDosOk) return false;
+  pc::DosClose(handle);
+  return true;
+}
+
+// One whole record from the file at path; false when it holds none.
+bool ReadRecordAt(const std::string& path, ViewerConfigRecord& record) {
+  int handle = -1;
+  if (pc::DosOpen(path, pc::OpenMode::Read, handle) != pc::kDosOk) return false;
+  size_t got = 0;
+  const bool whole =
+      pc::DosRead(handle, ConfigBytes(record), kViewerConfigSize, got) == pc::kDosOk &&
+      got == kViewerConfigSize;
+  pc::DosClose(handle);
+  return whole;
+}
+
 }  // namespace
 
 bool ReadConfig() {
@@ -101,6 +122,7 @@ bool ReadConfig() {
   bool loaded = false;
   ConfigFile.ShortPath.clear();
   ConfigFile.ShortBytes.clear();
+  ConfigFile.ReadPath.clear();
   if (ConfigFileOpen) {
     // A short file is no configuration: the record comes whole or not at all. Its bytes are
     // kept, so that saving the defaults over it does not lose them (see SaveConfig).
@@ -110,6 +132,7 @@ bool ReadConfig() {
       if (got == kViewerConfigSize) {
         ViewerConfig = record;
         loaded = true;
+        ConfigFile.ReadPath = ConfigPath();
       } else {
         IoOk(pc::kDosReadPastEnd);
         ConfigFile.ShortPath = ConfigPath();
@@ -118,7 +141,17 @@ bool ReadConfig() {
     }
   }
   if (!loaded) SetConfigDefaults();
+  const bool besideProgram =
+      ConfigFileOpen && NormalizeDir(CfgDir, true) == NormalizeDir(HomeDir, true);
   CloseConfig();
+  // An installed program's own KIV.CFG holds the site's settings for every user: one who may
+  // not write it keeps their own in their directory, starting from the site's.
+  std::string option;
+  if (besideProgram && !userDir.empty() && !ConfigOption(option) && !ConfigWritable(ConfigPath())) {
+    CfgDir = userDir;
+  }
+  ConfigFile.ReadRecord = ViewerConfig;
+  ConfigFile.StartPath = ConfigPath();
   return loaded;
 }
 
@@ -149,31 +182,102 @@ bool ShortConfigFile(std::string& path, size_t& size, std::string& backup) {
   return true;
 }
 
-void SaveConfig() {
+namespace {
+
+// Writes ViewerConfig where a save goes: the DOS result, and the file it concerns.
+int WriteConfig(std::string& file) {
   LocateConfig(CfgDir);
   const std::string path = ConfigPath();
   if (CfgDir == pc::UserConfigDir(kUserConfigFolder)) pc::MakeUserConfigDir(kUserConfigFolder);
-  IoFailCode = kSaveFailCode;
-  int code = PendingExitCode;
-  bool failed = false;
   // The first save over a file too short to load keeps its bytes beside it; where they cannot
   // be kept, the file is not written over either.
   if (!ConfigFile.ShortPath.empty() && ConfigFile.ShortPath == path) {
-    const std::string backup = ConfigBackupPath(path);
+    file = ConfigBackupPath(path);
     const std::string& bytes = ConfigFile.ShortBytes;
-    failed =
-        CheckIoError(pc::DosReplaceFile(backup, bytes.data(), bytes.size()), "w", backup, code);
-    if (!failed) {
-      ConfigFile.ShortPath.clear();
-      ConfigFile.ShortBytes.clear();
-    }
+    const int kept = pc::DosReplaceFile(file, bytes.data(), bytes.size());
+    if (kept != pc::kDosOk) return kept;
+    ConfigFile.ShortPath.clear();
+    ConfigFile.ShortBytes.clear();
   }
-  if (!failed) {
-    const int result = pc::DosReplaceFile(path, ConfigBytes(ViewerConfig), kViewerConfigSize);
-    CheckIoError(result, "w", path, code);
-  }
+  file = path;
+  return pc::DosReplaceFile(path, ConfigBytes(ViewerConfig), kViewerConfigSize);
+}
+
+// The warning of a failed save, and the exit code it leaves.
+void ReportSave(int result, const std::string& file) {
+  IoFailCode = kSaveFailCode;
+  int code = PendingExitCode;
+  CheckIoError(result, "w", file, code);
   PendingExitCode = static_cast<uint8_t>(code);
   IoFailCode = 255;
+}
+
+}  // namespace
+
+void SaveConfig() {
+  std::string file;
+  const int result = WriteConfig(file);
+  ReportSave(result, file);
+}
+
+bool LockConfig() {
+  UnlockConfig();
+  LocateConfig(CfgDir);
+  // The lock lies beside the file, in the directory the save makes when it is the user's own.
+  if (CfgDir == pc::UserConfigDir(kUserConfigFolder)) pc::MakeUserConfigDir(kUserConfigFolder);
+  ConfigFile.LockPath = ConfigPath();
+  const int result = pc::DosLockFile(ConfigFile.LockPath, ConfigFile.lockHandle);
+  if (result != pc::kDosLockViolation) return true;  // any other fault is the save's to report
+  ShowError(CanNotText("w", ConfigFile.LockPath),
+            "Another run of KIVTUNER holds its lock: nothing was written");
+  PendingExitCode = kSaveFailCode;
+  return false;
+}
+
+void UnlockConfig() {
+  pc::DosUnlockFile(ConfigFile.lockHandle);
+  ConfigFile.lockHandle = -1;
+}
+
+std::string LockedConfigPath() {
+  return ConfigFile.LockPath;
+}
+
+namespace {
+
+// Whether the save goes to the file this run's settings were read for.
+bool SavesWhereRead() {
+  LocateConfig(CfgDir);
+  return ConfigPath() == ConfigFile.StartPath;
+}
+
+// KIV.CFG as it is now where the save goes; else the file the settings came from (a site's
+// beside the program), else, with neither holding a record, the record as this run read it.
+ViewerConfigRecord ConfigAsItIsNow() {
+  ViewerConfigRecord record;
+  if (ReadRecordAt(ConfigPath(), record)) return record;
+  if (!ConfigFile.ReadPath.empty() && ReadRecordAt(ConfigFile.ReadPath, record)) return record;
+  return ConfigFile.ReadRecord;
+}
+
+}  // namespace
+
+std::vector<std::string> ConfigConflicts() {
+  if (!SavesWhereRead()) return {};
+  return MergeConfig(ConfigFile.ReadRecord, ViewerConfig, ConfigAsItIsNow(), true).conflicts;
+}
+
+void SaveConfigMerged(bool keepMine) {
+  if (!LockConfig()) return;
+  if (SavesWhereRead()) {
+    ViewerConfig =
+        MergeConfig(ConfigFile.ReadRecord, ViewerConfig, ConfigAsItIsNow(), keepMine).record;
+  }
+  std::string file;
+  const int result = WriteConfig(file);
+  // Let go before a warning, which waits for the user while other runs wait for the lock.
+  UnlockConfig();
+  ReportSave(result, file);
 }
 
 void ApplyScreenSettings() {
@@ -213,6 +317,7 @@ bool ConfigChanged() {
 void ResetConfig() {
   ResetViewerConfig();
   ResetEscapeDefText();
-  // A file left open by an earlier run was closed with that run.
+  // A file left open by an earlier run was closed with that run; a lock it kept goes now.
+  UnlockConfig();
   ConfigFile = ConfigFileState{};
 }

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "config/viewer_config.h"
 
@@ -23,6 +24,13 @@ struct ConfigFileState {
   // bytes, kept beside it by the first save over it; empty once kept, or when none was found.
   std::string ShortPath;
   std::string ShortBytes;
+  // The record as the last search read it (the defaults when it found none), the file it came
+  // from ("" for none) and where a save was then to go: what a leaving save merges against.
+  ViewerConfigRecord ReadRecord{};
+  std::string ReadPath;
+  std::string StartPath;
+  int lockHandle = -1;   // the lock of the file a save goes to, while held
+  std::string LockPath;  // that file, as ConfigPath gave it
 };
 extern ConfigFileState ConfigFile;
 
@@ -41,12 +49,15 @@ bool ConfigOption(std::string& value);
 void LocateConfig(const std::string& dir);
 // CfgDir as a directory prefix followed by CfgName.
 std::string ConfigPath();
-// Closes the file if open, locates it from dir and opens it for reading and writing.
+// Closes the file if open, locates it from dir and opens it for reading. A file that may be
+// read but not written is found all the same: the save then says it cannot write it.
 bool OpenConfig(const std::string& dir);
 void CloseConfig();
 // Reads KIV.CFG from the current (or /C) place, else the user's own settings directory, else
 // the home directory, into ViewerConfig as it lies there; false, with the defaults of
-// SetConfigDefaults, when none holds a whole record. CfgDir is where a save then goes.
+// SetConfigDefaults, when none holds a whole record. CfgDir is where a save then goes: where
+// it was found, except that a KIV.CFG beside the program that this user may not write holds a
+// site's settings, which the user's first save puts into the user's own directory.
 bool ReadConfig();
 // An empty escape definition gets the Epson FX one, and any empty bottom line all of them.
 void CompleteConfig();
@@ -60,6 +71,22 @@ bool LoadConfig(bool applyScreen);
 // shows the "Can not write to" warning and sets PendingExitCode to 60. Over a file that was
 // too short to load, the first save first keeps that file's bytes as its backup (below).
 void SaveConfig();
+// Takes the lock of the file a save writes (as SaveConfig locates it), so that one run at a
+// time reads, changes and replaces it; waits a few seconds for another run that holds it,
+// then shows the "Can not write to" warning saying so, sets PendingExitCode to 60 and returns
+// false. Held until UnlockConfig (or the next ResetConfig).
+bool LockConfig();
+void UnlockConfig();
+// The file the lock was last taken for, as ConfigPath gives it.
+std::string LockedConfigPath();
+// The settings that this run and another both changed since this run read KIV.CFG, to
+// different values, as the file is now (see MergeConfig); none where the save goes elsewhere.
+std::vector<std::string> ConfigConflicts();
+// The save of a run that leaves: under the lock, this run's changes since it read KIV.CFG are
+// put onto the file as it is now (keepMine decides the settings both changed), so that what
+// another run changed meanwhile stays; then written as SaveConfig writes. A file elsewhere
+// (another directory chosen) gets the whole record.
+void SaveConfigMerged(bool keepMine);
 // The backup of a configuration file: the same name with the extension ".BAK", beside it.
 std::string ConfigBackupPath(const std::string& path);
 // The file LoadConfig found too short to be a configuration (and so took the defaults for),

@@ -19,69 +19,6 @@
 
 namespace {
 
-// What each setting means, in the order of OptionCodeTable.
-const char* const kSettingMeanings[kOptionCodes] = {
-    "printer for copies: 1 to 9 (LPT1 to LPT9)",
-    "ask for the printer at copy time",
-    "printing: C converts to ASCII, A sends as it is",
-    "ask whether to convert",
-    "copy to: P the printer, F a file",
-    "ask where to copy",
-    "copy-to file exists: A appends, O overwrites",
-    "ask what to do with an existing file",
-    "default copy-to file name",
-    "ask for the copy-to file name",
-    "bottom line at the top of a file",
-    "bottom line in the middle of a file",
-    "bottom line at the end of a file",
-    "bottom line when the whole file fits",
-    "printer setup A: printer 1 to 9, empty when not used",
-    "printer setup A: sent before printing",
-    "printer setup A: instructions, first line",
-    "printer setup A: instructions, second line",
-    "printer setup A: sent after printing",
-    "printer setup B: printer 1 to 9, empty when not used",
-    "printer setup B: sent before printing",
-    "printer setup B: instructions, first line",
-    "printer setup B: instructions, second line",
-    "printer setup B: sent after printing",
-    "printer setup C: printer 1 to 9, empty when not used",
-    "printer setup C: sent before printing",
-    "printer setup C: instructions, first line",
-    "printer setup C: instructions, second line",
-    "printer setup C: sent after printing",
-    "force monochrome",
-    "screen lines: 0 as the screen has, 25, 43 or 50",
-    "top line: N the file's name, Y the ruler",
-    "text a find starts with",
-    "textify filter: N English only, Y international",
-    "end-of-file marker",
-    "stop scrolling at the end of a file",
-    "KIV ends on a visible /F fail",
-    "colours of the main view: end-of-file marker",
-    "colours of the main view: beyond the end of the file",
-    "colours of the main view: regular text (kk resets all colours)",
-    "colours of the main view: found text",
-    "colours of the main view: status line label",
-    "colours of the main view: status line data",
-    "colours of the info box: text",
-    "colours of the info box: border",
-    "colours of the info box: highlight",
-    "colours of the info box: lowlight",
-    "colours of the warning box: text",
-    "colours of the warning box: border",
-    "colours of the question box: text",
-    "colours of the question box: border",
-    "colours of the question box: highlight",
-    "colours of the question box: input",
-    "colours of the pull-down menu: normal topic",
-    "colours of the pull-down menu: first letter",
-    "colours of the pull-down menu: selected topic, main",
-    "colours of the pull-down menu: selected topic, menu",
-    "colours of the pull-down menu: border",
-    "start character of printer escape sequences",
-};
-
 // The parts of the record without an /O code, in record order.
 enum class PartKind { Byte, Text, Lengths, Reserved };
 struct RecordPart {
@@ -140,8 +77,7 @@ bool IsTextKind(OptionKind kind) {
 }
 
 size_t SettingOffset(int index) {
-  static ViewerConfigRecord probe;
-  return static_cast<size_t>(OptionField(probe, index) - ConfigBytes(probe));
+  return OptionCodeTable[index].offset;
 }
 
 const std::vector<TextPlace>& TextPlaces() {
@@ -434,7 +370,7 @@ bool StoreSetting(ViewerConfigRecord& record, int index, const LineValue& token,
     }
     return true;
   }
-  const OptionStore stored = StoreOptionValue(record, index, token.bytes);
+  const OptionStore stored = StoreOptionValue(record, index, token.bytes, true);
   if (!stored.error.empty()) return Fail(error, stored.error);
   if (!stored.badGroups.empty()) {
     return Fail(error, "\"" + stored.badGroups[0] + "\" is not a valid ASCII value");
@@ -554,7 +490,7 @@ std::string ConfigToText(const ViewerConfigRecord& record, bool changedOnly) {
     std::string value;
     const std::string token =
         SetValue(record, i, value) ? WordOrQuoted(value) : ExactSetting(record, i);
-    AddLine(out, std::string(OptionCodeTable[i].code) + "=" + token, kSettingMeanings[i]);
+    AddLine(out, std::string(OptionCodeTable[i].code) + "=" + token, OptionCodeTable[i].meaning);
   }
   if (changedOnly) return out;
 
@@ -583,7 +519,9 @@ std::string ConfigToText(const ViewerConfigRecord& record, bool changedOnly) {
 bool ConfigFromText(const std::string& text, ViewerConfigRecord& record, ConfigTextError& error) {
   ViewerConfigRecord result = record;
   error = ConfigTextError{};
-  size_t start = 0;
+  // Some editors begin a UTF-8 file with a byte order mark; it is no part of the first line.
+  const std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  size_t start = std::string_view(text).substr(0, 3) == kByteOrderMark ? 3 : 0;
   int number = 0;
   while (start < text.size()) {
     size_t end = text.find('\n', start);
@@ -600,4 +538,19 @@ bool ConfigFromText(const std::string& text, ViewerConfigRecord& record, ConfigT
   }
   record = result;
   return true;
+}
+
+const std::vector<ConfigSettingPlace>& ConfigSettingPlaces() {
+  static const std::vector<ConfigSettingPlace> places = [] {
+    std::vector<ConfigSettingPlace> list;
+    for (int i = 0; i < kOptionCodes; ++i) {
+      list.push_back({OptionCodeTable[i].code, SettingOffset(i), OptionFieldSize(i)});
+    }
+    for (const RecordPart& part : kRecordParts) {
+      const size_t size = part.kind == PartKind::Text ? part.size + 1 : part.size;
+      list.push_back({part.name, part.offset, size});
+    }
+    return list;
+  }();
+  return places;
 }

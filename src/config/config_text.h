@@ -3,7 +3,9 @@
 // text's end) under names of our own, so that any 1693 bytes come back from their text.
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <vector>
 
 #include "config/viewer_config.h"
 
@@ -28,3 +30,13 @@ struct ConfigTextError {
 // line sets its setting as --set does, or its stretch of the record exactly; a setting without
 // a line keeps its value. False at the first line it cannot read, with record unchanged.
 bool ConfigFromText(const std::string& text, ViewerConfigRecord& record, ConfigTextError& error);
+
+// A setting the text names, as the stretch of the record it decides: an /O code's field (a
+// text with its length byte and the bytes past its end), or a part of the rest of the record.
+struct ConfigSettingPlace {
+  std::string name;
+  size_t offset;
+  size_t size;
+};
+// Every setting the text names, each stretch of the record in exactly one.
+const std::vector<ConfigSettingPlace>& ConfigSettingPlaces();

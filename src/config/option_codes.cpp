@@ -4,6 +4,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <iterator>
 
 #include "config/number_text.h"
 #include "config/viewer_config.h"
@@ -16,82 +18,163 @@
 #include "runtime/startup.h"
 #include "text/strings.h"
 
-const OptionCode OptionCodeTable[kOptionCodes] = {
-    {"PRTR", OptionKind::UpperText, 1},    {"PRTR?", OptionKind::YesNo, 1},
-    {"CVT", OptionKind::UpperText, 1},     {"CVT?", OptionKind::YesNo, 1},
-    {"COPYTO", OptionKind::UpperText, 1},  {"COPYT?", OptionKind::YesNo, 1},
-    {"OVERWR", OptionKind::UpperText, 1},  {"OVERW?", OptionKind::YesNo, 1},
-    {"DFSVFL", OptionKind::UpperText, 50}, {"DFSVF?", OptionKind::YesNo, 1},
-    {"BLTOP", OptionKind::BraceText, 80},  {"BLMID", OptionKind::BraceText, 80},
-    {"BLEND", OptionKind::BraceText, 80},  {"BLALL", OptionKind::BraceText, 80},
-    {"PRA", OptionKind::UpperText, 1},     {"PRASET", OptionKind::BraceText, 40},
-    {"PRAIN1", OptionKind::Text, 40},      {"PRAIN2", OptionKind::Text, 40},
-    {"PRAEND", OptionKind::BraceText, 40}, {"PRB", OptionKind::UpperText, 1},
-    {"PRBSET", OptionKind::BraceText, 40}, {"PRBIN1", OptionKind::Text, 40},
-    {"PRBIN2", OptionKind::Text, 40},      {"PRBEND", OptionKind::BraceText, 40},
-    {"PRC", OptionKind::UpperText, 1},     {"PRCSET", OptionKind::BraceText, 40},
-    {"PRCIN1", OptionKind::Text, 40},      {"PRCIN2", OptionKind::Text, 40},
-    {"PRCEND", OptionKind::BraceText, 40}, {"MONO", OptionKind::YesNo, 1},
-    {"LINES", OptionKind::Number, 1},      {"USERUL", OptionKind::YesNo, 1},
-    {"FINDTX", OptionKind::UpperText, 20}, {"ITXTFY", OptionKind::YesNo, 1},
-    {"EOFMRK", OptionKind::BraceText, 20}, {"STOPBT", OptionKind::YesNo, 1},
-    {"TOVFF", OptionKind::YesNo, 1},       {"EOFMCO", OptionKind::Color, 1},
-    {"EOFBCO", OptionKind::Color, 1},      {"MVRGTX", OptionKind::Color, 1},
-    {"MVFNTX", OptionKind::Color, 1},      {"MVSTLL", OptionKind::Color, 1},
-    {"MVSTLD", OptionKind::Color, 1},      {"PUINFT", OptionKind::Color, 1},
-    {"PUINFB", OptionKind::Color, 1},      {"PUINFH", OptionKind::Color, 1},
-    {"PUINFL", OptionKind::Color, 1},      {"PUWRNT", OptionKind::Color, 1},
-    {"PUWRNB", OptionKind::Color, 1},      {"PUQUET", OptionKind::Color, 1},
-    {"PUQUEB", OptionKind::Color, 1},      {"PUQUEH", OptionKind::Color, 1},
-    {"PUQUEI", OptionKind::Color, 1},      {"PMNRMT", OptionKind::Color, 1},
-    {"PMLTR1", OptionKind::Color, 1},      {"PMMAIN", OptionKind::Color, 1},
-    {"PMMENU", OptionKind::Color, 1},      {"PMBORD", OptionKind::Color, 1},
-    {"PRTESC", OptionKind::Character, 1},
+namespace {
+
+// Where the fields of printer setup A, B or C and the colour settings lie in the record.
+constexpr size_t SetupAt(int setup, size_t field) {
+  return offsetof(ViewerConfigRecord, Printer) + static_cast<size_t>(setup) * sizeof(PrinterSetup) +
+         field;
+}
+constexpr size_t ColorAt(ColorSettingIndex setting) {
+  return offsetof(ViewerConfigRecord, Colors) + static_cast<size_t>(setting) * sizeof(ColorSetting);
+}
+
+// One row for each code: a new code is one row here, and the listing, --set, --get and the
+// text form of KIV.CFG take it from the row.
+constexpr OptionCode kCodes[] = {
+    {"PRTR", OptionKind::UpperText, 1, offsetof(ViewerConfigRecord, PRTR),
+     "printer for copies: 1 to 9 (LPT1 to LPT9)"},
+    {"PRTR?", OptionKind::YesNo, 1, offsetof(ViewerConfigRecord, PRTR_Ask),
+     "ask for the printer at copy time"},
+    {"CVT", OptionKind::UpperText, 1, offsetof(ViewerConfigRecord, CVT),
+     "printing: C converts to ASCII, A sends as it is"},
+    {"CVT?", OptionKind::YesNo, 1, offsetof(ViewerConfigRecord, CVT_Ask), "ask whether to convert"},
+    {"COPYTO", OptionKind::UpperText, 1, offsetof(ViewerConfigRecord, COPYTO),
+     "copy to: P the printer, F a file"},
+    {"COPYT?", OptionKind::YesNo, 1, offsetof(ViewerConfigRecord, COPYT_Ask), "ask where to copy"},
+    {"OVERWR", OptionKind::UpperText, 1, offsetof(ViewerConfigRecord, OVERWR),
+     "copy-to file exists: A appends, O overwrites"},
+    {"OVERW?", OptionKind::YesNo, 1, offsetof(ViewerConfigRecord, OVERW_Ask),
+     "ask what to do with an existing file"},
+    {"DFSVFL", OptionKind::UpperText, 50, offsetof(ViewerConfigRecord, DFSVFL),
+     "default copy-to file name"},
+    {"DFSVF?", OptionKind::YesNo, 1, offsetof(ViewerConfigRecord, DFSVF_Ask),
+     "ask for the copy-to file name"},
+    {"BLTOP", OptionKind::BraceText, 80, offsetof(ViewerConfigRecord, BLTOP),
+     "bottom line at the top of a file"},
+    {"BLMID", OptionKind::BraceText, 80, offsetof(ViewerConfigRecord, BLMID),
+     "bottom line in the middle of a file"},
+    {"BLEND", OptionKind::BraceText, 80, offsetof(ViewerConfigRecord, BLEND),
+     "bottom line at the end of a file"},
+    {"BLALL", OptionKind::BraceText, 80, offsetof(ViewerConfigRecord, BLALL),
+     "bottom line when the whole file fits"},
+    {"PRA", OptionKind::UpperText, 1, SetupAt(0, offsetof(PrinterSetup, PR)),
+     "printer setup A: printer 1 to 9, empty when not used"},
+    {"PRASET", OptionKind::BraceText, 40, SetupAt(0, offsetof(PrinterSetup, SET)),
+     "printer setup A: sent before printing"},
+    {"PRAIN1", OptionKind::Text, 40, SetupAt(0, offsetof(PrinterSetup, IN1)),
+     "printer setup A: instructions, first line"},
+    {"PRAIN2", OptionKind::Text, 40, SetupAt(0, offsetof(PrinterSetup, IN2)),
+     "printer setup A: instructions, second line"},
+    {"PRAEND", OptionKind::BraceText, 40, SetupAt(0, offsetof(PrinterSetup, END)),
+     "printer setup A: sent after printing"},
+    {"PRB", OptionKind::UpperText, 1, SetupAt(1, offsetof(PrinterSetup, PR)),
+     "printer setup B: printer 1 to 9, empty when not used"},
+    {"PRBSET", OptionKind::BraceText, 40, SetupAt(1, offsetof(PrinterSetup, SET)),
+     "printer setup B: sent before printing"},
+    {"PRBIN1", OptionKind::Text, 40, SetupAt(1, offsetof(PrinterSetup, IN1)),
+     "printer setup B: instructions, first line"},
+    {"PRBIN2", OptionKind::Text, 40, SetupAt(1, offsetof(PrinterSetup, IN2)),
+     "printer setup B: instructions, second line"},
+    {"PRBEND", OptionKind::BraceText, 40, SetupAt(1, offsetof(PrinterSetup, END)),
+     "printer setup B: sent after printing"},
+    {"PRC", OptionKind::UpperText, 1, SetupAt(2, offsetof(PrinterSetup, PR)),
+     "printer setup C: printer 1 to 9, empty when not used"},
+    {"PRCSET", OptionKind::BraceText, 40, SetupAt(2, offsetof(PrinterSetup, SET)),
+     "printer setup C: sent before printing"},
+    {"PRCIN1", OptionKind::Text, 40, SetupAt(2, offsetof(PrinterSetup, IN1)),
+     "printer setup C: instructions, first line"},
+    {"PRCIN2", OptionKind::Text, 40, SetupAt(2, offsetof(PrinterSetup, IN2)),
+     "printer setup C: instructions, second line"},
+    {"PRCEND", OptionKind::BraceText, 40, SetupAt(2, offsetof(PrinterSetup, END)),
+     "printer setup C: sent after printing"},
+    {"MONO", OptionKind::YesNo, 1, offsetof(ViewerConfigRecord, MONO), "force monochrome"},
+    {"LINES", OptionKind::Number, 1, offsetof(ViewerConfigRecord, LINES),
+     "screen lines: 0 as the screen has, 25, 43 or 50"},
+    {"USERUL", OptionKind::YesNo, 1, offsetof(ViewerConfigRecord, USERUL),
+     "top line: N the file's name, Y the ruler"},
+    {"FINDTX", OptionKind::UpperText, 20, offsetof(ViewerConfigRecord, FINDTX),
+     "text a find starts with"},
+    {"ITXTFY", OptionKind::YesNo, 1, offsetof(ViewerConfigRecord, ITXTFY),
+     "textify filter: N English only, Y international"},
+    {"EOFMRK", OptionKind::BraceText, 20, offsetof(ViewerConfigRecord, EOFMRK),
+     "end-of-file marker"},
+    {"STOPBT", OptionKind::YesNo, 1, offsetof(ViewerConfigRecord, STOPBT),
+     "stop scrolling at the end of a file"},
+    {"TOVFF", OptionKind::YesNo, 1, offsetof(ViewerConfigRecord, TOVFF),
+     "KIV ends on a visible /F fail"},
+    {"EOFMCO", OptionKind::Color, 1, ColorAt(EOFMCO),
+     "colours of the main view: end-of-file marker"},
+    {"EOFBCO", OptionKind::Color, 1, ColorAt(EOFBCO),
+     "colours of the main view: beyond the end of the file"},
+    {"MVRGTX", OptionKind::Color, 1, ColorAt(MVRGTX),
+     "colours of the main view: regular text (kk resets all colours)"},
+    {"MVFNTX", OptionKind::Color, 1, ColorAt(MVFNTX), "colours of the main view: found text"},
+    {"MVSTLL", OptionKind::Color, 1, ColorAt(MVSTLL),
+     "colours of the main view: status line label"},
+    {"MVSTLD", OptionKind::Color, 1, ColorAt(MVSTLD), "colours of the main view: status line data"},
+    {"PUINFT", OptionKind::Color, 1, ColorAt(PUINFT), "colours of the info box: text"},
+    {"PUINFB", OptionKind::Color, 1, ColorAt(PUINFB), "colours of the info box: border"},
+    {"PUINFH", OptionKind::Color, 1, ColorAt(PUINFH), "colours of the info box: highlight"},
+    {"PUINFL", OptionKind::Color, 1, ColorAt(PUINFL), "colours of the info box: lowlight"},
+    {"PUWRNT", OptionKind::Color, 1, ColorAt(PUWRNT), "colours of the warning box: text"},
+    {"PUWRNB", OptionKind::Color, 1, ColorAt(PUWRNB), "colours of the warning box: border"},
+    {"PUQUET", OptionKind::Color, 1, ColorAt(PUQUET), "colours of the question box: text"},
+    {"PUQUEB", OptionKind::Color, 1, ColorAt(PUQUEB), "colours of the question box: border"},
+    {"PUQUEH", OptionKind::Color, 1, ColorAt(PUQUEH), "colours of the question box: highlight"},
+    {"PUQUEI", OptionKind::Color, 1, ColorAt(PUQUEI), "colours of the question box: input"},
+    {"PMNRMT", OptionKind::Color, 1, ColorAt(PMNRMT),
+     "colours of the pull-down menu: normal topic"},
+    {"PMLTR1", OptionKind::Color, 1, ColorAt(PMLTR1),
+     "colours of the pull-down menu: first letter"},
+    {"PMMAIN", OptionKind::Color, 1, ColorAt(PMMAIN),
+     "colours of the pull-down menu: selected topic, main"},
+    {"PMMENU", OptionKind::Color, 1, ColorAt(PMMENU),
+     "colours of the pull-down menu: selected topic, menu"},
+    {"PMBORD", OptionKind::Color, 1, ColorAt(PMBORD), "colours of the pull-down menu: border"},
+    {"PRTESC", OptionKind::Character, 1, offsetof(ViewerConfigRecord, PRTESC),
+     "start character of printer escape sequences"},
 };
+static_assert(std::size(kCodes) == kOptionCodes, "kOptionCodes counts the rows of the table");
+
+// The bytes of the record a code decides: a text's length byte and capacity, 4 for a colour
+// setting, else 1.
+constexpr size_t FieldSize(const OptionCode& row) {
+  switch (row.kind) {
+    case OptionKind::UpperText:
+    case OptionKind::Text:
+    case OptionKind::BraceText:
+      return static_cast<size_t>(row.maxLength) + 1;
+    case OptionKind::Color:
+      return sizeof(ColorSetting);
+    default:
+      return 1;
+  }
+}
+
+// No two codes share a byte of the record, and every field lies inside it.
+constexpr bool FieldsApart() {
+  for (size_t i = 0; i < std::size(kCodes); ++i) {
+    const size_t end = kCodes[i].offset + FieldSize(kCodes[i]);
+    if (end > sizeof(ViewerConfigRecord)) return false;
+    for (size_t j = i + 1; j < std::size(kCodes); ++j) {
+      if (kCodes[j].offset < end && kCodes[i].offset < kCodes[j].offset + FieldSize(kCodes[j]))
+        return false;
+    }
+  }
+  return true;
+}
+static_assert(FieldsApart(), "every code has a field of its own inside the record");
+
+}  // namespace
+
+const OptionCode (&OptionCodeTable)[kOptionCodes] = kCodes;
 
 namespace {
 
 constexpr int kFatalExit = 255;
 constexpr size_t kCodeLength = 6;
 constexpr size_t kValueLength = 80;
-constexpr int kFirstColorCode = 37;  // EOFMCO: the 21 colour codes follow in record order
-
-// The field of each code that is not a colour or PRTESC, by its name: one place that ties the
-// codes to the record's layout.
-uint8_t* NamedField(ViewerConfigRecord& c, const std::string& code) {
-  auto at = [](auto& field) { return reinterpret_cast<uint8_t*>(&field); };
-  if (code == "PRTR") return at(c.PRTR);
-  if (code == "PRTR?") return &c.PRTR_Ask;
-  if (code == "CVT") return at(c.CVT);
-  if (code == "CVT?") return &c.CVT_Ask;
-  if (code == "COPYTO") return at(c.COPYTO);
-  if (code == "COPYT?") return &c.COPYT_Ask;
-  if (code == "OVERWR") return at(c.OVERWR);
-  if (code == "OVERW?") return &c.OVERW_Ask;
-  if (code == "DFSVFL") return at(c.DFSVFL);
-  if (code == "DFSVF?") return &c.DFSVF_Ask;
-  if (code == "BLTOP") return at(c.BLTOP);
-  if (code == "BLMID") return at(c.BLMID);
-  if (code == "BLEND") return at(c.BLEND);
-  if (code == "BLALL") return at(c.BLALL);
-  if (code == "MONO") return &c.MONO;
-  if (code == "LINES") return &c.LINES;
-  if (code == "USERUL") return &c.USERUL;
-  if (code == "FINDTX") return at(c.FINDTX);
-  if (code == "ITXTFY") return &c.ITXTFY;
-  if (code == "EOFMRK") return at(c.EOFMRK);
-  if (code == "STOPBT") return &c.STOPBT;
-  if (code == "TOVFF") return &c.TOVFF;
-  if (code == "PRTESC") return &c.PRTESC;
-  // PRA, PRASET, PRAIN1, PRAIN2, PRAEND and the same for setups B and C.
-  PrinterSetup& p = c.Printer[code[2] - 'A'];
-  const std::string part = code.substr(3);
-  if (part == "SET") return at(p.SET);
-  if (part == "IN1") return at(p.IN1);
-  if (part == "IN2") return at(p.IN2);
-  if (part == "END") return at(p.END);
-  return at(p.PR);
-}
 
 void StoreColor(ColorSetting& setting, const std::string& value) {
   std::string colorCode = value.substr(0, 2);
@@ -102,6 +185,13 @@ void StoreColor(ColorSetting& setting, const std::string& value) {
   TransferToForm = false;
   IO_XferColor(setting, monoCode, colorCode);
   TransferToForm = direction;
+}
+
+bool AllColorLetters(const std::string& value) {
+  for (char c : value) {
+    if (c == '\0' || std::strchr(ColorLetters, c) == nullptr) return false;
+  }
+  return true;
 }
 
 // Writes the codes the option takes and ends the program.
@@ -141,26 +231,15 @@ int OptionCodeIndex(const std::string& code) {
 }
 
 uint8_t* OptionField(ViewerConfigRecord& record, int index) {
-  if (OptionCodeTable[index].kind == OptionKind::Color) {
-    return reinterpret_cast<uint8_t*>(&record.Colors[index - kFirstColorCode]);
-  }
-  return NamedField(record, OptionCodeTable[index].code);
+  return ConfigBytes(record) + OptionCodeTable[index].offset;
 }
 
 size_t OptionFieldSize(int index) {
-  switch (OptionCodeTable[index].kind) {
-    case OptionKind::UpperText:
-    case OptionKind::Text:
-    case OptionKind::BraceText:
-      return static_cast<size_t>(OptionCodeTable[index].maxLength) + 1;
-    case OptionKind::Color:
-      return sizeof(ColorSetting);
-    default:
-      return 1;
-  }
+  return FieldSize(OptionCodeTable[index]);
 }
 
-OptionStore StoreOptionValue(ViewerConfigRecord& record, int index, const std::string& value) {
+OptionStore StoreOptionValue(ViewerConfigRecord& record, int index, const std::string& value,
+                             bool wholeColors) {
   const OptionCode& entry = OptionCodeTable[index];
   const std::string code = entry.code;
   const size_t length = static_cast<size_t>(entry.maxLength);
@@ -199,7 +278,15 @@ OptionStore StoreOptionValue(ViewerConfigRecord& record, int index, const std::s
             "2 characters specifies color set only, 4 character specifies color/mono sets";
         break;
       }
-      StoreColor(record.Colors[index - kFirstColorCode], value);
+      if (wholeColors && !AllColorLetters(value)) {
+        result.error = "KIV: /O code \"" + code + "\" takes the colour letters " + ColorLetters +
+                       ", not \"" + value + "\"";
+        result.detail =
+            "2 letters (foreground, background) give the color set, 4 the "
+            "color/mono sets";
+        break;
+      }
+      StoreColor(*reinterpret_cast<ColorSetting*>(field), value);
       break;
     case OptionKind::Character:
       if (value.empty()) {

@@ -2,6 +2,7 @@
 // separator, code, separator, value, ... and the listing of valid codes for a wrong one.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -22,12 +23,14 @@ enum class OptionKind {
 struct OptionCode {
   const char* code;  // up to 6 characters
   OptionKind kind;
-  int maxLength;  // the setting's text capacity; 1 where the kind takes no text
+  int maxLength;        // the setting's text capacity; 1 where the kind takes no text
+  size_t offset;        // the field's first byte in the record (offsetof)
+  const char* meaning;  // what the setting is, as the text form of KIV.CFG comments it
 };
 
 constexpr int kOptionCodes = 59;
 // The codes in the order they are looked up and listed.
-extern const OptionCode OptionCodeTable[kOptionCodes];
+extern const OptionCode (&OptionCodeTable)[kOptionCodes];
 
 // The place of a code (upper case, as looked up) in the table; -1 when it is not there.
 int OptionCodeIndex(const std::string& code);
@@ -48,7 +51,10 @@ struct OptionStore {
 };
 // Stores a value by the rule of its code's kind into record; with an error nothing is stored.
 // Draws nothing and never ends the program, so a caller without a screen reports for itself.
-OptionStore StoreOptionValue(ViewerConfigRecord& record, int index, const std::string& value);
+// With wholeColors, a colour value that is not all colour letters is an error instead of
+// leaving its pair as it was: a script would never learn that its value was dropped.
+OptionStore StoreOptionValue(ViewerConfigRecord& record, int index, const std::string& value,
+                             bool wholeColors = false);
 
 // Applies one code (upper case, as looked up) and its value to ViewerConfig. False when the
 // code is not in the table; a value the code cannot take ends the program.

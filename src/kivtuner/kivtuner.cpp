@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "config/config_file.h"
 #include "config/viewer_config.h"
@@ -210,6 +211,21 @@ void WarnOfShortConfig() {
             LineWithFile("Saving keeps its bytes as ", backup, ""));
 }
 
+// Where another run changed KIV.CFG meanwhile in settings this run changed too, the user says
+// once which values to keep: true for this run's, false for the file's.
+bool KeepMineWhereBothChanged() {
+  const std::vector<std::string> both = ConfigConflicts();
+  if (both.empty()) return true;
+  constexpr size_t kBoxLine = 76;
+  std::string names;
+  for (const std::string& name : both) names += (names.empty() ? "" : ", ") + name;
+  std::string line1 = "Another run has also changed " + names;
+  if (line1.size() > kBoxLine) {
+    line1 = "Another run has also changed " + std::to_string(both.size()) + " of these settings";
+  }
+  return AskChoice(line1, "Press Y to keep your values or N to keep the file's", "YN") == 'Y';
+}
+
 void MenuPhase() {
   // Without its help library the program has nothing to show; the notice has been given.
   if (!OpenLibrary(HomeDir, kHelpLibrary)) return;
@@ -228,7 +244,7 @@ void MenuPhase() {
     leave = ConfirmLeave();
     if (leave) {
       ViewerConfig.LastMainPick = static_cast<uint8_t>(remembered);
-      SaveConfig();
+      SaveConfigMerged(KeepMineWhereBothChanged());
     }
   }
   CloseLibrary();

@@ -4,6 +4,8 @@
 
 #include <cstring>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "config/config_file.h"
@@ -21,7 +23,7 @@ constexpr int kWrongExit = 255;
 constexpr int kWriteFailExit = 60;
 constexpr size_t kCodeLength = 6;  // an /O code is looked up by its first six characters
 
-enum class Action { None, Set, Get, Dump, Load };
+enum class Action { None, Set, Get, Dump, Load, Codes };
 
 struct ScriptCall {
   Action action = Action::None;
@@ -37,6 +39,7 @@ Action ActionOf(const char* word) {
   if (std::strcmp(word, "--get") == 0) return Action::Get;
   if (std::strcmp(word, "--dump") == 0) return Action::Dump;
   if (std::strcmp(word, "--load") == 0) return Action::Load;
+  if (std::strcmp(word, "--codes") == 0) return Action::Codes;
   return Action::None;
 }
 
@@ -110,6 +113,9 @@ ScriptCall ParseCall() {
       if (call.args.size() != 1) Refuse("--load takes one file");
       call.file = call.args[0];
       break;
+    case Action::Codes:
+      if (!call.args.empty()) Refuse("--codes takes no words, not \"" + call.args[0] + "\"");
+      break;
     case Action::None:
       break;
   }
@@ -123,9 +129,30 @@ ViewerConfigRecord FoundRecord() {
   return ViewerConfig;
 }
 
+// Ends the run, letting go of KIV.CFG's lock first.
+[[noreturn]] void EndScript(int code) {
+  UnlockConfig();
+  pc::Exit(code);
+}
+
 [[noreturn]] void SaveAndEnd() {
   SaveConfig();
-  pc::Exit(PendingExitCode);
+  EndScript(PendingExitCode);
+}
+
+// Takes the lock of KIV.CFG where the save goes and reads it (with read) under the lock, so
+// that no other run's change falls between reading and replacing it. A file that appeared or
+// went meanwhile can move the save to another place; its lock is taken then. Ends with 60
+// when another run keeps the lock.
+void ReadLocked(void (*read)()) {
+  constexpr int kPlaceTries = 3;
+  read();
+  for (int tries = 1;; ++tries) {
+    if (!LockConfig()) pc::Exit(PendingExitCode);
+    read();
+    LocateConfig(CfgDir);
+    if (ConfigPath() == LockedConfigPath() || tries == kPlaceTries) return;
+  }
 }
 
 // Reports a failed write the way the save does, and ends with 60.
@@ -145,23 +172,27 @@ void WriteOut(const std::string& text, const std::string& file) {
 }
 
 [[noreturn]] void SetCodes(const ScriptCall& call) {
-  // The record as the full-screen run has it when its menu opens: completed, /O applied.
-  LoadConfig(false);
+  // Every pair names a code before anything is read or locked.
+  std::vector<std::pair<int, std::string>> pairs;
   for (const std::string& pair : call.args) {
     const size_t equals = pair.find('=');
     if (equals == std::string::npos) Refuse("--set takes CODE=VALUE, not \"" + pair + "\"");
-    const int index = CodeIndex(pair.substr(0, equals));
-    const OptionStore stored = StoreOptionValue(ViewerConfig, index, pair.substr(equals + 1));
+    pairs.emplace_back(CodeIndex(pair.substr(0, equals)), pair.substr(equals + 1));
+  }
+  // The record as the full-screen run has it when its menu opens: completed, /O applied.
+  ReadLocked([] { LoadConfig(false); });
+  for (const auto& [index, value] : pairs) {
+    const OptionStore stored = StoreOptionValue(ViewerConfig, index, value, true);
     if (!stored.error.empty()) {
       pc::ErrorLine(stored.error);
       if (!stored.detail.empty()) pc::ErrorLine(stored.detail);
-      pc::Exit(kWrongExit);
+      EndScript(kWrongExit);
     }
     // In a full-screen run the group would stay in the text after a warning; from a script
     // nobody sees the warning, so nothing is saved.
     if (!stored.badGroups.empty()) {
       pc::ErrorLine("\"" + stored.badGroups[0] + "\" is not a valid ASCII value");
-      pc::Exit(kWrongExit);
+      EndScript(kWrongExit);
     }
   }
   CompleteConfig();
@@ -198,14 +229,30 @@ std::string ReadWhole(const std::string& file) {
 
 [[noreturn]] void LoadText(const ScriptCall& call) {
   const std::string text = ReadWhole(call.file);
-  ViewerConfigRecord record = FoundRecord();
+  ReadLocked([] { ViewerConfig = FoundRecord(); });
+  ViewerConfigRecord record = ViewerConfig;
   ConfigTextError error;
   if (!ConfigFromText(text, record, error)) {
     pc::ErrorLine(call.file + ":" + std::to_string(error.line) + ": " + error.message);
-    pc::Exit(kWrongExit);
+    EndScript(kWrongExit);
   }
   ViewerConfig = record;
   SaveAndEnd();
+}
+
+// The codes, one a line in table order, each followed by the values it takes where they are
+// few: what the shell's completion offers, read from the program so that the two agree.
+[[noreturn]] void ListCodes() {
+  std::string out;
+  for (const OptionCode& entry : OptionCodeTable) {
+    out += entry.code;
+    if (entry.kind == OptionKind::YesNo) out += " Y N";
+    // The line counts the screen settings put into effect; any other number means 0.
+    if (std::string_view(entry.code) == "LINES") out += " 0 25 43 50";
+    out += '\n';
+  }
+  WriteOut(out, "");
+  pc::Exit(0);
 }
 
 }  // namespace
@@ -242,6 +289,8 @@ void RunScriptOptions() {
       pc::Exit(0);
     case Action::Load:
       LoadText(call);
+    case Action::Codes:
+      ListCodes();
     case Action::None:
       break;
   }

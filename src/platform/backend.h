@@ -109,9 +109,15 @@ Backend& CurrentBackend();
 
 // ---- Shared by the back-ends ----
 // What the screen shows, as the terminal prints it after a run: rows 1 to ScreenRows() of
-// video memory as UTF-8, trailing blanks trimmed, empty rows at both ends dropped, each row
-// ended by "\n"; with colour, SGR sequences for the attributes and a reset at each row end.
+// video memory as UTF-8, trailing blanks trimmed (with colour, those in the start attribute's
+// background), empty rows at both ends dropped, each row
+// ended by "\n"; with colour, SGR sequences for the attributes and a reset at each row end,
+// and blanks to the row's end in a background of their own (a band) as erase-to-end-of-line
+// in their colours.
 std::string ScreenText(bool colour);
+// For a terminal that is to show ScreenText: the sequence that clears it in the attribute the
+// program last cleared the whole screen in, "" when the program has not cleared it.
+std::string ClearingText();
 // The SGR sequence that selects a PC attribute (red and blue bits swapped for ANSI, bright
 // colours as 90-97 and 100-107); the start attribute selects the terminal's own colours.
 std::string SgrOf(uint8_t attr);

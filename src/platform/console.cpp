@@ -184,6 +184,7 @@ void ConClearScreen() {
     Platform.video[i * 2] = ' ';
     Platform.video[i * 2 + 1] = Platform.conAttr;
   }
+  Platform.clearAttr = Platform.conAttr;
   Platform.cursorCol = Platform.cursorRow = 0;
 }
 

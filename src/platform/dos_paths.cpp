@@ -3,7 +3,10 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <string_view>
 #include <vector>
 
 #include "platform/cp437.h"
@@ -71,48 +74,60 @@ std::string JoinHost(const std::vector<std::string>& parts) {
 // would become its parent).
 constexpr char kPlaceholder = '?';
 
+// The DOS byte of the host name's character at pos, moving pos past it; placeholder is set
+// when the character needed one.
+uint8_t DosByteAt(std::string_view hostName, size_t& pos, bool& placeholder) {
+  // Printable ASCII is the same byte in code page 437.
+  const auto ascii = static_cast<unsigned char>(hostName[pos]);
+  if (ascii >= 0x20 && ascii < 0x7F && ascii != '\\') {
+    ++pos;
+    return ascii;
+  }
+  char32_t cp = 0;
+  const bool valid = Utf8Next(hostName, pos, cp);
+  const int byte = valid ? Cp437FromCodePoint(cp) : -1;
+  // Only a byte that shows as this very character stands for it.
+  if (byte < 0 || Cp437CodePoint(static_cast<uint8_t>(byte)) != cp || byte == '\\') {
+    placeholder = true;
+    return kPlaceholder;
+  }
+  return static_cast<uint8_t>(byte);
+}
+
 // The DOS form of one host name; placeholders tells whether any character needed one.
 std::string DosNameOf(const std::string& hostName, bool& placeholders) {
   placeholders = false;
   std::string out;
   out.reserve(hostName.size());
   size_t pos = 0;
-  char32_t cp = 0;
-  while (pos < hostName.size()) {
-    // Printable ASCII is the same byte in code page 437.
-    const auto ascii = static_cast<unsigned char>(hostName[pos]);
-    if (ascii >= 0x20 && ascii < 0x7F && ascii != '\\') {
-      out += static_cast<char>(ascii);
-      ++pos;
-      continue;
-    }
-    const bool valid = Utf8Next(hostName, pos, cp);
-    const int byte = valid ? Cp437FromCodePoint(cp) : -1;
-    // Only a byte that shows as this very character stands for it.
-    if (byte < 0 || Cp437CodePoint(static_cast<uint8_t>(byte)) != cp || byte == '\\') {
-      out += kPlaceholder;
-      placeholders = true;
-    } else {
-      out += static_cast<char>(byte);
-    }
-  }
+  while (pos < hostName.size()) out += static_cast<char>(DosByteAt(hostName, pos, placeholders));
   return out;
 }
 
-// One directory's names as read at one time: each host name with its DOS form folded for
-// comparing, and whether that form needed placeholders.
-struct DirEntry {
-  std::string folded;
-  std::string host;
-  bool placeholders = false;
-};
+// How a host name compares with a folded DOS name: folded in step, so that most names of a
+// directory are left at their first byte.
+enum class NameMatch { None, Same, SameWithPlaceholders };
 
+NameMatch MatchFolded(std::string_view hostName, std::string_view folded) {
+  bool placeholders = false;
+  size_t pos = 0, at = 0;
+  while (pos < hostName.size()) {
+    if (at == folded.size()) return NameMatch::None;
+    const uint8_t byte = FoldByte(DosByteAt(hostName, pos, placeholders));
+    if (byte != static_cast<uint8_t>(folded[at++])) return NameMatch::None;
+  }
+  if (at != folded.size()) return NameMatch::None;
+  return placeholders ? NameMatch::SameWithPlaceholders : NameMatch::Same;
+}
+
+// One directory's names as read at one time, each ended by a NUL in one buffer: a directory
+// of thousands of entries costs two growing blocks, not a string for each.
 struct DirListing {
   std::string dir;
   dev_t device = 0;
   ino_t inode = 0;
   timespec modified{}, changed{};
-  std::vector<DirEntry> entries;
+  std::string names;
 };
 
 // The directories read during the run, so that a path's parts found again (the program's
@@ -144,13 +159,10 @@ const DirListing* ListingOf(const std::string& dir) {
   listing.inode = st.st_ino;
   listing.modified = st.st_mtim;
   listing.changed = st.st_ctim;
-  while (dirent* entry = readdir(d)) {
-    std::string name = entry->d_name;
-    if (name == "." || name == "..") continue;
-    DirEntry e;
-    e.folded = Fold(DosNameOf(name, e.placeholders));
-    e.host = std::move(name);
-    listing.entries.push_back(std::move(e));
+  while (const dirent* entry = readdir(d)) {
+    const char* name = entry->d_name;
+    if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) continue;
+    listing.names.append(name, std::strlen(name) + 1);
   }
   closedir(d);
   for (auto it = dirListings.begin(); it != dirListings.end();) {
@@ -161,31 +173,107 @@ const DirListing* ListingOf(const std::string& dir) {
   return &dirListings.back();
 }
 
-// The host name in dir that a DOS name stands for: the exact name when it exists, else the
-// first in byte order of those equal without regard to case, else the one name whose
-// placeholders the DOS name matches (two such names are different files, so neither is taken),
-// else the name as given. The directory is read only when the exact name is not there.
-std::string FindPart(const std::string& dir, const std::string& dosName) {
-  std::string exact = Cp437ToUtf8(dosName);
-  std::string full = (dir == "/" ? "" : dir) + "/" + exact;
+bool Exists(const std::string& dir, const std::string& name) {
+  const std::string full = (dir == "/" ? "" : dir) + "/" + name;
   struct stat st;
-  if (lstat(full.c_str(), &st) == 0) return exact;
+  return lstat(full.c_str(), &st) == 0;
+}
+
+// The directories whose host spelling the run knows already: its current directory, the
+// program's own, the home directory and the base of the settings directories. A DOS path the
+// program builds from them (often in upper case) names them: it is walked by their own names
+// rather than by reading each directory above to find a name in another case, and a sibling
+// that differs from one of them only in case is not taken for it.
+class KnownDirs {
+ public:
+  KnownDirs() {
+    Add(RunDir());
+    const std::string_view program = Platform.programPath;
+    Add(program.substr(0, program.rfind('/')));
+    std::string_view home, config;
+    VisitEnv([&](std::string_view name, std::string_view value) {
+      if (name == "HOME" && home.empty()) home = value;
+      if (name == "XDG_CONFIG_HOME" && config.empty()) config = value;
+      return false;
+    });
+    while (home.size() > 1 && home.back() == '/') home.remove_suffix(1);
+    Add(home);
+    // The settings base is $XDG_CONFIG_HOME, or .config in the home directory without it.
+    if (config.empty() || config[0] != '/') {
+      if (!home.empty()) configBase_ = std::string(home) + "/.config";
+      config = configBase_;
+    }
+    Add(config);
+  }
+  KnownDirs(const KnownDirs&) = delete;
+  KnownDirs& operator=(const KnownDirs&) = delete;
+
+  int Count() const { return count_; }
+  std::string_view operator[](int i) const { return dirs_[i]; }
+
+ private:
+  void Add(std::string_view dir) {
+    if (!dir.empty() && dir[0] == '/') dirs_[count_++] = dir;
+  }
+  std::string configBase_;
+  std::string_view dirs_[4];
+  int count_ = 0;
+};
+
+// The name of the known directories' part right below dir that a folded DOS name stands for,
+// the first in byte order when several do; empty when none does.
+std::string_view KnownPart(const KnownDirs& known, const std::string& dir,
+                           std::string_view folded) {
+  const size_t from = dir == "/" ? 1 : dir.size() + 1;
+  std::string_view best;
+  for (int i = 0; i < known.Count(); ++i) {
+    const std::string_view path = known[i];
+    if (path.size() <= from || path.compare(0, dir.size(), dir) != 0 || path[from - 1] != '/')
+      continue;
+    const size_t end = std::min(path.find('/', from), path.size());
+    const std::string_view part = path.substr(from, end - from);
+    if (part.empty() || part == "." || part == "..") continue;
+    if (MatchFolded(part, folded) != NameMatch::Same) continue;
+    if (best.empty() || part < best) best = part;
+  }
+  return best;
+}
+
+// The host name in dir that a DOS name stands for: the exact name when it exists, else the
+// name of a known directory it stands for, else the first in byte order of those equal without
+// regard to case, else the one name whose placeholders the DOS name matches (two such names
+// are different files, so neither is taken), else the name as given. The directory is read
+// only when neither the exact name nor a known directory's is there.
+std::string FindPart(const KnownDirs& known, const std::string& dir, const std::string& dosName) {
+  std::string exact = Cp437ToUtf8(dosName);
+  if (Exists(dir, exact)) return exact;
+  const std::string want = Fold(dosName);
+  if (const std::string_view part = KnownPart(known, dir, want); !part.empty()) {
+    std::string name(part);
+    if (Exists(dir, name)) return name;
+  }
   const DirListing* listing = ListingOf(dir);
   if (listing == nullptr) return exact;
-  const std::string want = Fold(dosName);
-  const std::string* best = nullptr;
-  const std::string* stoodIn = nullptr;
+  std::string_view best, stoodIn;
   int standIns = 0;
-  for (const DirEntry& entry : listing->entries) {
-    if (entry.folded != want) continue;
-    if (!entry.placeholders) {
-      if (best == nullptr || entry.host < *best) best = &entry.host;
-    } else if (standIns++ == 0) {
-      stoodIn = &entry.host;
+  const std::string_view names = listing->names;
+  for (size_t at = 0; at < names.size();) {
+    const size_t end = names.find('\0', at);
+    const std::string_view name = names.substr(at, end - at);
+    at = end + 1;
+    switch (MatchFolded(name, want)) {
+      case NameMatch::None:
+        break;
+      case NameMatch::Same:
+        if (best.empty() || name < best) best = name;
+        break;
+      case NameMatch::SameWithPlaceholders:
+        if (standIns++ == 0) stoodIn = name;
+        break;
     }
   }
-  if (best != nullptr) return *best;
-  return standIns == 1 ? *stoodIn : exact;
+  if (!best.empty()) return std::string(best);
+  return standIns == 1 ? std::string(stoodIn) : exact;
 }
 
 bool IsDirectory(const std::string& path) {
@@ -214,6 +302,7 @@ int HostPath(const std::string& dosPath, std::string& hostPath) {
   std::vector<std::string> parts;
   if (!absolute) parts = SplitHost(RunDir());
 
+  const KnownDirs known;
   std::vector<std::string> dosParts;
   size_t start = 0;
   while (start <= rest.size()) {
@@ -229,7 +318,7 @@ int HostPath(const std::string& dosPath, std::string& hostPath) {
       if (!parts.empty()) parts.pop_back();
       continue;
     }
-    parts.push_back(FindPart(JoinHost(parts), part));
+    parts.push_back(FindPart(known, JoinHost(parts), part));
     if (i + 1 < dosParts.size() && !IsDirectory(JoinHost(parts))) return kDosPathNotFound;
   }
   hostPath = JoinHost(parts);

@@ -119,6 +119,7 @@ enum : int {
   kDosTooManyFiles = 4,
   kDosAccessDenied = 5,
   kDosBadHandle = 6,
+  kDosLockViolation = 33,  // another run holds the file's lock
   kDosReadPastEnd = 100,
   kDosDiskFull = 101,
   kDosNotOpenInput = 104,
@@ -177,6 +178,16 @@ int DosFindFirst(const std::string& path);
 // length first, so that it holds its old first bytes or the new ones at every moment. Hidden
 // new files that interrupted saves left beside the file are cleared away first. A DOS code.
 int DosReplaceFile(const std::string& path, const void* data, size_t count);
+
+// ---- Locks ---------------------------------------------------------------------------------
+// Takes the lock that lets one run at a time read, change and replace the file at path (which
+// need not exist yet): the hidden lock file "." + name + ".lock" beside it, which the release
+// removes, so that a replacing rename does not undo the lock. Where no lock file can be made
+// there, the file itself is locked; where nothing can be locked, none is taken (handle -1) and
+// kDosOk returned. A run that holds the lock is waited for a few seconds (on the back-end's
+// clock), then kDosLockViolation. handle is for DosUnlockFile.
+int DosLockFile(const std::string& path, int& handle);
+void DosUnlockFile(int handle);  // a handle of -1 is no lock
 
 // ---- The user's own places --------------------------------------------------------------
 // The directory this user keeps the settings of a program in, in DOS form:

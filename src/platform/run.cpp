@@ -113,6 +113,7 @@ void ResetRunState(Backend& backend, bool lineMode) {
   p.rows = backend.RowsForMode(p.mode);
   p.startAttr = backend.StartAttribute();
   p.conAttr = p.startAttr;
+  p.clearAttr = -1;
   // Line mode never shows video memory, so a process that starts in it keeps the zeros.
   if (!lineMode) ClearVideo(p.startAttr);
   p.cursorCol = p.cursorRow = 0;

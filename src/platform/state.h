@@ -33,6 +33,10 @@ struct PlatformState {
   int shapeStart = 6, shapeEnd = 7;
   uint8_t startAttr = 7;
   uint8_t conAttr = 7;
+  // The attribute the program last cleared the whole screen in (a mode set clears it too),
+  // -1 when it has not: text left on the screen after a clearing is shown on a cleared
+  // terminal, as it was on the PC's display.
+  int clearAttr = -1;
 
   // Line mode: what has gone to standard output on the current line, the attribute its last
   // SGR selected (-1: the terminal's own colours), and the DOS code of a write standard output

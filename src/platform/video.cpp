@@ -45,6 +45,7 @@ void SetVideoMode(int mode) {
   Platform.mode = mode;
   Platform.rows = CurrentBackend().RowsForMode(mode);
   ClearVideo(7);
+  Platform.clearAttr = 7;
   Platform.cursorCol = Platform.cursorRow = 0;
   DefaultShape(mode);
   Platform.lineCol = 0;
@@ -109,12 +110,37 @@ std::string SgrOf(uint8_t attr) {
   return "\x1b[0;" + std::to_string(fgCode) + ";" + std::to_string(bgCode) + "m";
 }
 
+namespace {
+
+bool BlankCell(const uint8_t* cell) {
+  return cell[0] == ' ' || cell[0] == 0;
+}
+
+// A blank that shows as nothing: in colour only one in the start attribute's background.
+bool EmptyCell(const uint8_t* cell, bool colour) {
+  return BlankCell(cell) && (!colour || cell[1] >> 4 == Platform.startAttr >> 4);
+}
+
+// Where the blanks that end a row in one background other than the start attribute's begin:
+// a band the row's text leaves off in, 80 when the row has none.
+int BandFillStart(const uint8_t* cells) {
+  const uint8_t fill = cells[79 * 2 + 1];
+  if (!BlankCell(&cells[79 * 2]) || fill >> 4 == Platform.startAttr >> 4) return 80;
+  int start = 79;
+  while (start > 0 && BlankCell(&cells[(start - 1) * 2]) && cells[(start - 1) * 2 + 1] == fill)
+    --start;
+  return start;
+}
+
+}  // namespace
+
 std::string ScreenText(bool colour) {
   std::vector<std::string> lines;
   for (int row = 0; row < Platform.rows; ++row) {
     const uint8_t* cells = &Platform.video[row * 160];
-    int width = 80;
-    while (width > 0 && (cells[(width - 1) * 2] == ' ' || cells[(width - 1) * 2] == 0)) --width;
+    const int fillStart = colour ? BandFillStart(cells) : 80;
+    int width = fillStart;
+    while (width > 0 && EmptyCell(&cells[(width - 1) * 2], colour)) --width;
     std::string line;
     int current = -1;
     for (int col = 0; col < width; ++col) {
@@ -125,6 +151,12 @@ std::string ScreenText(bool colour) {
       }
       line += Cp437Glyph(cells[col * 2]);
     }
+    if (fillStart < 80) {
+      const uint8_t fill = cells[79 * 2 + 1];
+      if (fill != current) line += SgrOf(fill);
+      line += "\x1b[K";
+      current = fill;
+    }
     if (colour && current != -1 && current != Platform.startAttr) line += "\x1b[0m";
     lines.push_back(line);
   }
@@ -134,6 +166,13 @@ std::string ScreenText(bool colour) {
   std::string out;
   for (size_t i = first; i < last; ++i) out += lines[i] + "\n";
   return out;
+}
+
+std::string ClearingText() {
+  if (Platform.clearAttr < 0) return std::string();
+  const auto attr = static_cast<uint8_t>(Platform.clearAttr);
+  const std::string clear = "\x1b[H\x1b[2J";
+  return attr == Platform.startAttr ? clear : SgrOf(attr) + clear + "\x1b[0m";
 }
 
 }  // namespace pc

@@ -119,6 +119,15 @@ TEST_F(BuiltLibrary, TheUsingScreenNamesTheStandInsForF10AndF1AndTheClicks) {
   EXPECT_TRUE(Shows("or a click, choose a screen"));
 }
 
+// Every place KIV.CFG is read from, the user's own directory among them, and the file that
+// may be read but not written.
+TEST_F(BuiltLibrary, TheUsingScreenNamesWhereKivCfgIsReadAndWritten) {
+  ASSERT_TRUE(Run({Open(1)}).scriptUsedUp);
+  for (const char* text : {"the /C place", "the current directory", "~/.config/kiv/",
+                           "KivTuner's directory", "is not saved over"})
+    EXPECT_TRUE(Shows(text)) << text << "\n" << headless::Dump();
+}
+
 TEST_F(BuiltLibrary, EveryScreenFitsATwentyFiveRowScreen) {
   const std::string index = ReadFile(kBuiltLibrary.string() + ".MVI");
   ASSERT_EQ(index.size() % 16, 0u);

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <random>
+#include <sstream>
 
 #include "kivtuner_fixture.h"
 #include "platform/cp437.h"
@@ -174,8 +176,19 @@ TEST_F(KivtunerScript, ChangedOnlyCarriesTheChangedSettingsToAnotherFile) {
   EXPECT_EQ(Difference(WorkCfg(), other), "");
 }
 
+// Some editors begin a UTF-8 file with a byte order mark.
+TEST_F(KivtunerScript, LoadReadsAFileThatBeginsWithAByteOrderMark) {
+  WriteFile(work() / "marked.txt", "\xEF\xBB\xBFMONO=Y\nFINDTX=needle\n");
+  std::string record = LayoutDefaults();
+  ScriptOn(record, {"--load", "marked.txt"});
+  record[813] = 1;
+  record.replace(kFindText, 21, TextBytes("NEEDLE") + std::string(14, '\0'));
+  EXPECT_EQ(Difference(WorkCfg(), record), "");
+}
+
 TEST_F(KivtunerScript, ErrorsLeaveKivCfgByteForByte) {
   WriteFile(work() / "bad.txt", "# mine\nMONO=Y\nLINES 43\n");
+  WriteFile(work() / "colour.txt", "MONO=Y\nPUINFB=WbLz\n");
   struct Case {
     std::vector<std::string> params;
     std::string message;
@@ -184,6 +197,10 @@ TEST_F(KivtunerScript, ErrorsLeaveKivCfgByteForByte) {
       {{"--set", "MONO=Y", "LINES=4x"}, "KIV:  Invalid value for /O code \"LINES\"\n"},
       {{"--set", "MVRGTX=Ybk"},
        "KIV: /O \"MVRGTX\" specification must be 2 or 4 characters long\n2 characters"},
+      {{"--set", "EOFMCO=xx"},
+       "KIV: /O code \"EOFMCO\" takes the colour letters kbgcrmwLDBGCRMYW, not \"xx\"\n"},
+      {{"--set", "MONO=Y", "PMBORD=Wb k"}, "KIV: /O code \"PMBORD\" takes the colour letters"},
+      {{"--load", "colour.txt"}, "colour.txt:2: KIV: /O code \"PUINFB\" takes the colour letters"},
       {{"--set", "PRTESC="}, "KIV: Missing /O code for \"PRTESC\"\n"},
       {{"--set", "BLTOP=a{x}"}, "\"x\" is not a valid ASCII value\n"},
       {{"--set", "MONO"}, "kivtuner: --set takes CODE=VALUE, not \"MONO\"\n"},
@@ -192,6 +209,7 @@ TEST_F(KivtunerScript, ErrorsLeaveKivCfgByteForByte) {
       {{"--load", "none.txt"}, "Can not open none.txt\n"},
       {{"--load"}, "kivtuner: --load takes one file\n"},
       {{"/O;MONO;Y", "--set", "LINES=25"}, "kivtuner: \"/O;MONO;Y\" before the script option"},
+      {{"--codes", "MONO"}, "kivtuner: --codes takes no words, not \"MONO\"\n"},
   };
   const std::string record = RandomBytes(6);
   for (const Case& c : cases) {
@@ -203,6 +221,32 @@ TEST_F(KivtunerScript, ErrorsLeaveKivCfgByteForByte) {
     EXPECT_EQ(result.lineOutput, "") << c.params[1];
     EXPECT_EQ(Difference(WorkCfg(), record), "") << c.params[1];
     EXPECT_EQ(Entries(work()), before) << c.params[1];
+  }
+}
+
+// The list the shell's completion offers: every code of the wrong code's listing, in its order,
+// and every value offered for a code is one --set takes and --get shows back as typed.
+TEST_F(KivtunerScript, CodesNameEveryCodeWithTheValuesSetTakes) {
+  const auto codes = Script({"--codes"});
+  ASSERT_EQ(codes.exitCode, 0) << codes.errorOutput;
+  const std::string listing = Script({"--set", "XYZ=1"}).errorOutput;
+  std::istringstream listed(listing.substr(listing.find("are:\n") + 5));
+  std::vector<std::string> listedCodes{std::istream_iterator<std::string>(listed), {}};
+  std::istringstream lines(codes.lineOutput);
+  std::vector<std::string> namedCodes;
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream words(line);
+    std::string code;
+    words >> code;
+    namedCodes.push_back(code);
+    for (std::string value; words >> value;) {
+      ScriptOn(LayoutDefaults(), {"--set", code + "=" + value});
+      EXPECT_EQ(Script({"--get", code}).lineOutput, value + "\n") << code;
+    }
+  }
+  EXPECT_EQ(namedCodes, listedCodes);
+  for (const char* line : {"\nMONO Y N\n", "\nLINES 0 25 43 50\n", "\nFINDTX\n"}) {
+    EXPECT_NE(codes.lineOutput.find(line), std::string::npos) << line << codes.lineOutput;
   }
 }
 

@@ -39,7 +39,7 @@ class InstalledSuite : public ::testing::Test {
                                fs::perms::others_read | fs::perms::others_exec);
     const std::string command = "DESTDIR='" + root_.string() +
                                 "' '" CMAKE_COMMAND_PATH "' --install '" TEST_BINARY_DIR
-                                "' --prefix /usr/local --component Unspecified >'" +
+                                "' --prefix /usr/local --component Unspecified --strip >'" +
                                 (root_ / "install.log").string() + "' 2>&1";
     installed_ = std::system(command.c_str()) == 0;
     std::error_code gone;

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <thread>
+#include <tuple>
 
 #include "key_probe.h"
 #include "key_table.h"
@@ -54,6 +55,21 @@ TEST(KeyProbe, ALetterBeyondAsciiIsShownReceivedAndNotPassedOn) {
   // The key behind it is the next code.
   EXPECT_EQ(probe.Expect("\xc3\xa4z", KeyLine(122, 0x2C7A)), KeyLine(122, 0x2C7A));
   EXPECT_EQ(probe.Line(1), "code=none text=\xc3\xa4 U+00E4 (not passed on)");
+  EXPECT_EQ(probe.Quit(), 0);
+}
+
+// The line shows when the letter comes, with no key after it: also once the probe has waited
+// long enough to sleep until input comes.
+TEST(KeyProbe, ALetterNotPassedOnShowsAtOnce) {
+  KeyProbe probe;
+  ASSERT_TRUE(probe.Ready());
+  for (const auto& [waitMs, letter, line] :
+       {std::tuple<int, std::string, std::string>{0, "\xc3\xa9", "text=\xc3\xa9 U+00E9"},
+        {500, "\xc3\xbc", "text=\xc3\xbc U+00FC"}}) {
+    probe.screen.Pump(waitMs);
+    const std::string expected = "code=none " + line + " (not passed on)";
+    EXPECT_EQ(probe.Expect(letter, expected), expected) << "after " << waitMs << " ms";
+  }
   EXPECT_EQ(probe.Quit(), 0);
 }
 

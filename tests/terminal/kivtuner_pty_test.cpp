@@ -113,6 +113,35 @@ TEST(KivtunerMainPty, AColourScreenShowsItsCodesInTheirFieldsAndStoresWhatIsType
   EXPECT_EQ(saved[1094], 4) << "the colour menu's pick";
 }
 
+// In a window one row short the main menu looks the same whatever screen came before it: the
+// row of plain background stays out, and the menu's top line in view, after a help screen
+// (which leaves out a frame line of its own) and after a settings screen.
+TEST(KivtunerMainPty, InAWindowOneRowShortTheMainMenuKeepsItsTopLineAfterAnotherScreen) {
+  if (!Built()) GTEST_SKIP() << "kivtuner and its help library have not been built";
+  Install install;
+  PtyScreen pty(24, 80);
+  // In tmux no size is asked for: the window stays one row short.
+  install.Start(pty,
+                ptytest::TermEnv("xterm-256color", "C.UTF-8", {"TMUX=/tmp/tmux-0/default,1,0"}));
+  ASSERT_TRUE(pty.WaitForText("Leave KivTuner")) << pty.Text();
+  // The pick may move; the rows round the menu's box show which row is left out.
+  auto edges = [&] { return pty.Row(0) + "\n" + pty.Row(20) + "\n" + pty.Row(23); };
+  const std::string menu = edges();
+  ASSERT_NE(pty.Row(0).find("\u250c\u2500\u2500"), std::string::npos) << pty.Text();
+  for (const std::string& keys : {std::string("\r"), std::string(kDown) + kDown + kDown + "\r"}) {
+    const std::string before = pty.Text();
+    pty.Send(keys);
+    ASSERT_TRUE(pty.WaitFor([&] {
+      return pty.Text() != before && pty.Text().find("Leave KivTuner") == std::string::npos;
+    })) << pty.Text();
+    pty.Send(kEsc);
+    EXPECT_TRUE(pty.WaitFor([&] { return edges() == menu; }, 5000)) << "after " << keys << ":\n"
+                                                                    << pty.Text();
+  }
+  pty.Send(kEsc);
+  EXPECT_EQ(ExitCode(pty.WaitExit()), 0);
+}
+
 TEST(KivtunerMainPty, WithoutATerminalItEndsWith255AndOneLineOnStandardError) {
   if (!Built()) GTEST_SKIP() << "kivtuner and its help library have not been built";
   Install install;

@@ -185,8 +185,10 @@ void PtyScreen::Send(const std::string& bytes) {
     if (n > 0) {
       done += static_cast<size_t>(n);
     } else {
-      pollfd fd = {master_, POLLOUT, 0};
-      poll(&fd, 1, 100);
+      // The program may be writing while it reads: what it wrote is read meanwhile, so that
+      // neither side waits on the other.
+      pollfd fd = {master_, POLLOUT | POLLIN, 0};
+      if (poll(&fd, 1, 100) > 0 && (fd.revents & POLLIN)) ReadSome(0);
     }
   }
 }

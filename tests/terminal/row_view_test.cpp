@@ -118,5 +118,31 @@ TEST(RowView, LeavesOutARowWithoutTextAndKeepsIt) {
   }
 }
 
+// The row is chosen again only when most of the screen is drawn anew.
+TEST(RowView, MostOfTheScreenDrawnAnewIsANewScreen) {
+  const Screen menu = Screen().Box(1, 21, {3, 5, 7});
+  Screen moved(menu);
+  moved.Put(3, 12, ">", kBox).Put(5, 12, " ", kBox);
+  Screen help = Screen(' ', 0x07).Box(1, 23, {});
+  for (int row = 2; row < 23; row += 2) help.Put(row, 14, "Line", 0x07);
+  Screen half(menu);
+  for (int row = 0; row < 12; ++row) half.Put(row, 0, "Line", kBox);
+  const struct {
+    const char* name;
+    const Screen& now;
+    const Screen& before;
+    bool expected;
+  } cases[] = {
+      {"the same frame", menu, menu, false},
+      {"a pick moved", moved, menu, false},
+      {"twelve rows of 25", half, menu, false},
+      {"a new screen", help, menu, true},
+      {"a box over the whole screen closed", menu, help, true},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ViewMostlyRedrawn(c.now.video.data(), c.before.video.data()), c.expected) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace pc::terminal

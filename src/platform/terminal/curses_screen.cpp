@@ -184,6 +184,7 @@ struct CursesState {
   Pen pen;
   bool acsActive = false;
   int leftOut = -1;  // the row of the screen a window one row short leaves out, -1 for none
+  std::array<uint8_t, kPcRows * 160> viewFrame{};  // the 25-row frame that view showed last
   // Cursor shapes, where the terminal sets them: the sequence with the shape's number, the one
   // that puts the terminal's own cursor back, and the shape last set (-1 for none).
   std::string shapeSet, shapeReset;
@@ -771,8 +772,10 @@ void ScreenPaint(const ScreenFrame& f) {
   // A window one row short of the 25-row screen shows it without a row that carries no text.
   const bool oneShort =
       rows == kPcRows && Curses.termRows == kPcRows - 1 && Curses.termCols >= kCols;
-  const int leftOut =
-      oneShort ? ViewRowToLeaveOut(f.video, hidden ? -1 : f.cursorRow, Curses.leftOut) : -1;
+  const int kept =
+      oneShort && ViewMostlyRedrawn(f.video, Curses.viewFrame.data()) ? -1 : Curses.leftOut;
+  const int leftOut = oneShort ? ViewRowToLeaveOut(f.video, hidden ? -1 : f.cursorRow, kept) : -1;
+  if (oneShort) std::memcpy(Curses.viewFrame.data(), f.video, Curses.viewFrame.size());
   if (Curses.termCols < kCols || (Curses.termRows < rows && leftOut < 0)) {
     if (!Curses.notice || rows != Curses.drawnRows) ShowNotice(rows);
     Curses.drawnRows = rows;

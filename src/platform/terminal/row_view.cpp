@@ -71,6 +71,13 @@ bool ViewRowCarriesNoText(const uint8_t* video, int row) {
   return true;
 }
 
+bool ViewMostlyRedrawn(const uint8_t* video, const uint8_t* before) {
+  int changed = 0;
+  for (int row = 0; row < kRows; ++row)
+    changed += std::memcmp(RowAt(video, row), RowAt(before, row), kRowBytes) != 0;
+  return changed * 2 > kRows;
+}
+
 int ViewRowToLeaveOut(const uint8_t* video, int cursorRow, int kept) {
   auto candidate = [&](int row) { return row != cursorRow && ViewRowCarriesNoText(video, row); };
   if (kept >= 0 && kept < kRows && candidate(kept)) return kept;

@@ -20,6 +20,11 @@ bool ViewRowCarriesNoText(const uint8_t* video, int row);
 // that carries no text.
 int ViewRowToLeaveOut(const uint8_t* video, int cursorRow, int kept);
 
+// Whether most rows of a 25-row screen differ from the frame shown before it (before: the same
+// layout), as when a new screen comes up or a box over the whole screen closes: what the view
+// kept out before then says nothing about the screen, and the row is chosen again.
+bool ViewMostlyRedrawn(const uint8_t* video, const uint8_t* before);
+
 // Where a row of the screen shows in the view (the row left out shows nowhere: the next row's
 // place), and which row of the screen a row of the view shows. left: the row left out, -1 for
 // none.

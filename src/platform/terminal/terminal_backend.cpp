@@ -48,8 +48,9 @@ namespace {
 // of a prompt) runs in delays.
 constexpr int kKeyTestMs = 10;
 constexpr int kKeyTestLongestMs = 40;
-// Quiet time that ends the draining of input at the end of a run.
-constexpr int kDrainQuietMs = 15;
+// The terminal's answer to this request ends the draining of input at the end of a run, or
+// at most this long.
+constexpr const char* kStatusRequest = "\x1b[5n";
 constexpr int kDrainMaxMs = 200;
 // Tone bursts closer than this give one bell.
 constexpr int kBellGapMs = 100;
@@ -144,35 +145,68 @@ void TerminalBackend::NoTerminal() {
   Exit(255);
 }
 
+bool TerminalBackend::TakeOne(const TermInput& in) {
+  const bool released = mouse_.Notice(in);  // a key, or the focus lost, ends a held button
+  if (in.pasted && !takePasted_) {
+    // Pasted where no field takes it: dropped, and a bell says so.
+    if (MsSince(lastBell_) >= kBellGapMs) {
+      Bell();
+      lastBell_ = Clock::now();
+    }
+    return released;
+  }
+  if (in.kind == TermInput::Key) {
+    keys_.push_back(in.key);
+    return true;
+  }
+  if (in.kind == TermInput::Text) {
+    // Received and not passed on: a bell says so, as for a key a form refuses. What the hook
+    // drew for it shows now: no key may come after it to draw the screen.
+    if (textHook != nullptr) {
+      textHook(in.text);
+      Present();
+    }
+    if (MsSince(lastBell_) >= kBellGapMs) {
+      Bell();
+      lastBell_ = Clock::now();
+    }
+    return released;
+  }
+  if (in.kind != TermInput::Mouse) return released;  // a reply answers no key test
+  // The pointer is on the screen's rows: a window one row short leaves one out of view.
+  MouseReport report = in.mouse;
+  report.row = ScreenRowOfTerminalRow(report.row);
+  return mouse_.Apply(report);
+}
+
 bool TerminalBackend::Take(std::vector<TermInput>& inputs) {
   bool changed = false;
   for (const TermInput& in : inputs) {
-    if (mouse_.Notice(in)) changed = true;
-    if (in.pasted && !takePasted_) {
-      // Pasted where no field takes it: dropped, and a bell says so.
-      if (MsSince(lastBell_) >= kBellGapMs) {
-        Bell();
-        lastBell_ = Clock::now();
-      }
-    } else if (in.kind == TermInput::Key) {
-      keys_.push_back(in.key);
-      changed = true;
-    } else if (in.kind == TermInput::Text) {
-      // Received and not passed on: a bell says so, as for a key a form refuses.
-      if (textHook != nullptr) textHook(in.text);
-      if (MsSince(lastBell_) >= kBellGapMs) {
-        Bell();
-        lastBell_ = Clock::now();
-      }
-    } else if (in.kind == TermInput::Mouse) {
-      // The pointer is on the screen's rows: a window one row short leaves one out of view.
-      MouseReport report = in.mouse;
-      report.row = ScreenRowOfTerminalRow(report.row);
-      if (mouse_.Apply(report)) changed = true;
+    if (!held_.empty() || (!keys_.empty() && StartsATap(in))) {
+      held_.push_back(in);
+    } else {
+      changed = TakeOne(in) || changed;
     }
-    // The window losing the focus ended a held button above; a reply answers no key test.
   }
   inputs.clear();
+  return changed;
+}
+
+// A press with no button down. Only such a report waits behind queued keys: while a button is
+// held the program follows the mouse alone (a held button repeats), and a release held back
+// behind a key it does not read would leave the button down for good.
+bool TerminalBackend::StartsATap(const TermInput& in) const {
+  const MouseReport& r = in.mouse;
+  return in.kind == TermInput::Mouse && mouse_.buttons == 0 && !r.release && !r.motion &&
+         (r.button == MouseReport::Left || r.button == MouseReport::Right);
+}
+
+bool TerminalBackend::TakeHeld() {
+  bool changed = false;
+  while (!held_.empty() && (!StartsATap(held_.front()) || keys_.empty())) {
+    changed = TakeOne(held_.front()) || changed;
+    held_.pop_front();
+  }
   return changed;
 }
 
@@ -219,9 +253,18 @@ void TerminalBackend::Pump(int waitMs) {
   }
 }
 
+bool TerminalBackend::KeyReady() {
+  if (keys_.empty() && inputRaw_ && !inputLost_) Pump(0);
+  return !keys_.empty();
+}
+
 bool TerminalBackend::KeyWaiting() {
+  if (KeyReady()) {
+    keyTestMs_ = kKeyTestMs;
+    inputSeen_ = inputCount_;
+    return true;
+  }
   Present();
-  if (!keys_.empty()) return true;
   if (!OpenInput()) NoTerminal();
   if (inputCount_ != inputSeen_) keyTestMs_ = kKeyTestMs;  // input came since the last test
   Pump(keyTestMs_);
@@ -236,7 +279,7 @@ bool TerminalBackend::KeyWaiting() {
 }
 
 uint16_t TerminalBackend::ReadKey() {
-  Present();
+  if (!KeyReady()) Present();
   keyTestMs_ = kKeyTestMs;
   while (keys_.empty()) {
     if (!OpenInput()) NoTerminal();
@@ -244,6 +287,7 @@ uint16_t TerminalBackend::ReadKey() {
   }
   const uint16_t key = keys_.front();
   keys_.pop_front();
+  if (keys_.empty()) TakeHeld();
   lastKeystroke = key;
   ++keystrokes;
   return key;
@@ -325,6 +369,7 @@ void TerminalBackend::LineWaitKey() {
   // Keys typed before the wait do not end it: those already read and those the terminal
   // still holds are thrown away first.
   keys_.clear();
+  held_.clear();
   if (ScreenIsOpen()) {
     tcflush(TtyFd(), TCIFLUSH);
     decoder_ = KeyDecoder(info_.utf8, info_.keys);
@@ -361,13 +406,30 @@ void TerminalBackend::LineWaitKey() {
 }
 
 void TerminalBackend::DrainQuietly() {
-  // Reports the terminal sent before it read "mouse off" are still on their way.
-  const Clock::time_point start = Clock::now();
+  // Reports the terminal sent before it read "mouse off" are still on their way. It answers a
+  // status request in the order it reads, so once the answer is in nothing of the mouse's is
+  // left to come: the wait is one round trip to the terminal, no fixed quiet time. A terminal
+  // that never answers is given up on after kDrainMaxMs.
+  if (!WriteAll(TtyFd(), kStatusRequest)) return;
+  const Clock::time_point until = Clock::now() + std::chrono::milliseconds(kDrainMaxMs);
+  std::string seen;  // the end of what came, where an answer split across reads starts
   char buffer[4096];
-  while (MsSince(start) < kDrainMaxMs) {
+  for (int left = MsUntil(until); left > 0; left = MsUntil(until)) {
     pollfd fd = {TtyFd(), POLLIN, 0};
-    if (poll(&fd, 1, kDrainQuietMs) <= 0) return;
-    if (read(TtyFd(), buffer, sizeof buffer) <= 0) return;
+    const int ready = poll(&fd, 1, left);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) return;
+    const ssize_t got = read(TtyFd(), buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return;
+    seen.append(buffer, static_cast<size_t>(got));
+    // "0n" is all well, "3n" a terminal in trouble: either is the answer.
+    for (size_t at = seen.find("\x1b["); at != std::string::npos; at = seen.find("\x1b[", at + 1)) {
+      if (at + 3 < seen.size() && (seen[at + 2] == '0' || seen[at + 2] == '3') &&
+          seen[at + 3] == 'n')
+        return;
+    }
+    if (seen.size() > 3) seen.erase(0, seen.size() - 3);
   }
 }
 
@@ -375,7 +437,7 @@ void TerminalBackend::Finish(int) {
   if (ScreenIsOpen()) {
     Present();  // the program's last frame
     ScreenStopMouse();
-    DrainQuietly();
+    if (info_.mouse) DrainQuietly();  // with the mouse never on, no report is on its way
     ScreenClose();
   }
   TtyLeave();
@@ -392,6 +454,9 @@ std::string TerminalBackend::FinalScreenText() {
   const bool colour = toTerminal && info_.known && info_.palette != Palette::Mono;
   std::string text = ScreenText(colour);
   if (toTerminal && !info_.utf8) text = Utf8ToAscii(text);
+  // The program cleared the screen for what it left there: the terminal is cleared for it too,
+  // so the text does not follow the shell's lines. A pipe or a file gets the text alone.
+  if (toTerminal && info_.known && !text.empty()) text = ClearingText() + text;
   return text;
 }
 

@@ -52,6 +52,14 @@ class TerminalBackend final : public Backend {
   // queued or the mouse changed.
   void Pump(int waitMs);
   bool Take(std::vector<TermInput>& inputs);
+  // Takes what was held behind queued keys once they are read; true when any of it changed
+  // something.
+  bool TakeHeld();
+  bool TakeOne(const TermInput& in);
+  bool StartsATap(const TermInput& in) const;
+  // Whether a key is queued or has come from the terminal already, read without waiting: keys
+  // typed ahead are taken before the screen is drawn, so a burst is drawn once.
+  bool KeyReady();
   // A resize or a continuation asked for the screen to be drawn again.
   void TakeRedraws();
   void DrainQuietly();
@@ -73,6 +81,10 @@ class TerminalBackend final : public Backend {
   int keyTestMs_ = 10;   // the next key test's sleep; -1: until input comes
   std::deque<uint16_t> keys_;
   bool takePasted_ = false;  // pasted text arriving now is typed, not dropped
+  // Input from a mouse press that came while keys were queued on: the press (a tap at the end
+  // of a burst of keys) is taken once the keys before it are read, and what came after it
+  // waits with it so that the order holds.
+  std::deque<TermInput> held_;
   MouseDriver mouse_;
   Clock::time_point start_;
   std::string printed_;  // the screen last printed as text

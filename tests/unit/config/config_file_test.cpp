@@ -331,8 +331,8 @@ TEST_F(ConfigFileTest, AWritableFileInADirectoryThatTakesNoNewOneIsWrittenInPlac
   EXPECT_EQ(saved[812], 1);
 }
 
-// A KIV.CFG that may not be written cannot be opened for loading, so the defaults are used;
-// saving them must not replace the protected file, though its directory takes new files.
+// A KIV.CFG that may not be written is loaded all the same; saving must not replace the
+// protected file, though its directory takes new files.
 TEST_F(ConfigFileTest, AKivCfgThatMayNotBeWrittenStaysAsItWas) {
   const std::string old = RecordBytes(PatternRecord());
   WriteFile(home() / "KIV.CFG", old);
