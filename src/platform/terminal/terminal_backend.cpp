@@ -219,6 +219,11 @@ void TerminalBackend::Pump(int waitMs) {
       const int rest = MsUntil(escapeDeadline_);
       timeout = timeout < 0 ? rest : std::min(timeout, rest);
     }
+    // Pasted text that no field takes is read to its end in one go, however long the wait
+    // asked for: a wait that ended in the middle would leave the rest for the next one, and
+    // a flush (which waits between its looks) would take a long paste in slow steps.
+    const bool dropping = decoder_.Pasting() && !takePasted_;
+    if (dropping && timeout == 0) timeout = escapeDelayMs_;
     pollfd fds[2] = {{TtyFd(), POLLIN, 0}, {TtyWakeFd(), POLLIN, 0}};
     const int ready = poll(fds, TtyWakeFd() >= 0 ? 2 : 1, timeout);
     if (ready < 0 && errno != EINTR) {
@@ -249,7 +254,7 @@ void TerminalBackend::Pump(int waitMs) {
     }
     lastPump_ = Clock::now();
     if (changed) return;
-    if (waitMs >= 0 && lastPump_ >= until) return;
+    if (waitMs >= 0 && lastPump_ >= until && (!dropping || ready == 0)) return;
   }
 }
 
