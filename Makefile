@@ -12,6 +12,8 @@ INSTALL_STRIP ?= 1
 PACKAGES = cmake g++ make pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
            libncurses-dev libvterm-dev tmux valgrind hyperfine man-db groff-base \
            clang libclang-rt-dev debhelper dpkg-dev lintian zsh
+# The terminal entries of emulators beyond xterm (st-256color), which the terminal tests run as.
+PACKAGES += ncurses-term
 
 # The inner builds say which directory they are in only when something fails.
 MAKEFLAGS += --no-print-directory

@@ -296,6 +296,10 @@ int main() {
   const std::vector<std::string> env =
       TermEnv("xterm-256color", "C.UTF-8",
               {"ESCDELAY=" + std::to_string(kEscDelayMs), "HOME=" + std::string(base) + "/home"});
+  // KIVTUNER's byte figures in the terminal's palette, as dialog draws; its own colours in rows
+  // of their own.
+  std::vector<std::string> kivEnv = env;
+  kivEnv.push_back("KIV_TERMINAL_PALETTE=1");
   const std::string kivtuner = BinPath("kivtuner");
   const bool haveDialog = access(kDialog, X_OK) == 0;
   for (int i = 0; i < kParentEntries; ++i)
@@ -304,10 +308,10 @@ int main() {
   // KIVTUNER and dialog in turn, round by round, so both see the same load: start, main menu,
   // one Down move (for KIVTUNER, in one run the idle wake-ups, then a form field and one
   // typed character); then Esc to the end.
-  Figures kiv, dlg;
+  Figures kiv, dlg, kivPc;
   for (int i = 0; i < kRuns; ++i) {
     const bool last = i == kRuns - 1;
-    if (!MeasureStart(small, {kivtuner}, env, "Leave KivTuner", "\x1b[B", kiv,
+    if (!MeasureStart(small, {kivtuner}, kivEnv, "Leave KivTuner", "\x1b[B", kiv,
                       [&](PtyScreen& screen) {
                         if (last) kiv.wakeups = WakeupsWhileIdle(screen);
                         // Start-Up Settings (the Down above is on Product Customization),
@@ -327,6 +331,7 @@ int main() {
         })) {
       return 1;
     }
+    if (!MeasureStart(small, {kivtuner}, env, "Leave KivTuner", "\x1b[B", kivPc)) return 1;
     if (!MeasureEscape(small, {kivtuner}, env, "Leave KivTuner", kiv)) return 1;
     if (haveDialog && !MeasureEscape(small, DialogArgs(), env, "Cancel", dlg)) return 1;
   }
@@ -367,7 +372,8 @@ int main() {
       "Terminal figures: 80x25 pseudo-terminal, TERM=xterm-256color, C.UTF-8, ESCDELAY=%d;\n"
       "medians of %d rounds (spread in brackets), KIVTUNER and the peer in turn each round;\n"
       "the peer is dialog --menu with 15 items in a 22 x 60 box; both start in %s\n"
-      "with HOME=%s/home (empty)\n",
+      "with HOME=%s/home (empty); KIVTUNER in the terminal's palette as dialog draws\n"
+      "(KIV_TERMINAL_PALETTE=1) unless a row says otherwise\n",
       kEscDelayMs, kRuns, small.c_str(), base);
   auto dialog = [&](const std::string& text) { return haveDialog ? "dialog " + text : "-"; };
   const bool peer = haveDialog;
@@ -379,6 +385,9 @@ int main() {
       peer ? Median(kiv.firstFrame) <= Median(dlg.firstFrame) : 0);
   Row("bytes for one Down move in the menu", Count(Median(kiv.down)),
       dialog(Count(peer ? Median(dlg.down) : 0)), "<= 128", Median(kiv.down) <= 128);
+  Row("the same two in the PC's colours (256-colour entries): first frame",
+      Count(Median(kivPc.firstFrame)), "-", "-", -1);
+  Row("and one Down move", Count(Median(kivPc.down)), "-", "-", -1);
   Row("bytes for one character typed in a field", Count(Median(kiv.typed)), "-", "<= 12",
       Median(kiv.typed) <= 12);
   Row("wake-ups in 2 s of waiting for a key", std::to_string(kiv.wakeups),

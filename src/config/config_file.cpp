@@ -188,13 +188,19 @@ namespace {
 int WriteConfig(std::string& file) {
   LocateConfig(CfgDir);
   const std::string path = ConfigPath();
-  if (CfgDir == pc::UserConfigDir(kUserConfigFolder)) pc::MakeUserConfigDir(kUserConfigFolder);
+  file = path;
+  // The directory that could not be made says why the file cannot be written there.
+  const std::string userDir = pc::UserConfigDir(kUserConfigFolder);
+  if (!userDir.empty() && CfgDir == userDir) {
+    const int made = pc::MakeUserConfigDir(kUserConfigFolder);
+    if (made != pc::kDosOk) return made;
+  }
   // The first save over a file too short to load keeps its bytes beside it; where they cannot
   // be kept, the file is not written over either.
   if (!ConfigFile.ShortPath.empty() && ConfigFile.ShortPath == path) {
     file = ConfigBackupPath(path);
     const std::string& bytes = ConfigFile.ShortBytes;
-    const int kept = pc::DosReplaceFile(file, bytes.data(), bytes.size());
+    const int kept = pc::DosReplaceCopy(path, file, bytes.data(), bytes.size());
     if (kept != pc::kDosOk) return kept;
     ConfigFile.ShortPath.clear();
     ConfigFile.ShortBytes.clear();

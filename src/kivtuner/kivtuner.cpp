@@ -267,7 +267,10 @@ void RunKivtuner() {
   // The menus and forms need a screen to draw on and keys to read; without them the user
   // would wait for nothing.
   if (!pc::HasTerminal()) {
-    pc::ErrorLine("kivtuner: needs a terminal, of a known TERM type that can place the cursor");
+    const int failure = pc::TerminalFailure();
+    pc::ErrorLine(failure != 0 ? "kivtuner: can not open the terminal: " + ErrorText(failure)
+                               : "kivtuner: needs a terminal, of a known TERM type that can place "
+                                 "the cursor");
     pc::Exit(255);
   }
   LoadConfig(true);

@@ -50,6 +50,7 @@ class Backend {
   virtual void Bell() {}                           // the console was sent character 7
   virtual DateTime Now();                          // the host's local time
   virtual bool HasTerminal() { return true; }      // a terminal for the full screen and keys
+  virtual int TerminalFailure() { return 0; }      // see pc::TerminalFailure
   virtual void ErrorOut(const std::string& utf8);  // standard error; the default writes fd 2
   // The cell of the last left press, from 0, where the pointer's place is known.
   virtual bool MouseLastClick(int&, int&) { return false; }

@@ -39,12 +39,14 @@ bool FileKindTaken(const struct stat& st, bool devicesToo) {
 int OpenHost(const std::string& dosPath, int flags, OpenMode mode, int& handle,
              bool devicesToo = false) {
   handle = -1;
-  std::string host;
+  std::string host, target;
   int code = HostPath(dosPath, host);
+  if (code == kDosOk) code = FollowLinks(host, true, target);
   if (code != kDosOk) return code;
   struct stat st;
-  if (host::Stat(host, st) == 0 && !FileKindTaken(st, devicesToo)) return kDosAccessDenied;
-  int fd = host::Open(host, flags | O_CLOEXEC | O_NONBLOCK, 0666);
+  if (host::Stat(target, st) == 0 && !FileKindTaken(st, devicesToo)) return kDosAccessDenied;
+  // The links on the way are read: one that appears in the last part now is not followed.
+  int fd = host::Open(target, flags | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW, 0666);
   if (fd < 0) return LastDosCode();
   code = host::Fstat(fd, st) != 0         ? LastDosCode()
          : !FileKindTaken(st, devicesToo) ? kDosAccessDenied

@@ -243,8 +243,11 @@ std::string_view KnownPart(const KnownDirs& known, const std::string& dir,
 // name of a known directory it stands for, else the first in byte order of those equal without
 // regard to case, else the one name whose placeholders the DOS name matches (two such names
 // are different files, so neither is taken), else the name as given. The directory is read
-// only when neither the exact name nor a known directory's is there.
-std::string FindPart(const KnownDirs& known, const std::string& dir, const std::string& dosName) {
+// only when neither the exact name nor a known directory's is there; why it could not be read,
+// if so, is left in listingErr (else 0).
+std::string FindPart(const KnownDirs& known, const std::string& dir, const std::string& dosName,
+                     int& listingErr) {
+  listingErr = 0;
   std::string exact = Cp437ToUtf8(dosName);
   if (Exists(dir, exact)) return exact;
   const std::string want = Fold(dosName);
@@ -253,7 +256,10 @@ std::string FindPart(const KnownDirs& known, const std::string& dir, const std::
     if (Exists(dir, name)) return name;
   }
   const DirListing* listing = ListingOf(dir);
-  if (listing == nullptr) return exact;
+  if (listing == nullptr) {
+    listingErr = errno;
+    return exact;
+  }
   std::string_view best, stoodIn;
   int standIns = 0;
   const std::string_view names = listing->names;
@@ -276,9 +282,17 @@ std::string FindPart(const KnownDirs& known, const std::string& dir, const std::
   return standIns == 1 ? std::string(stoodIn) : exact;
 }
 
-bool IsDirectory(const std::string& path) {
+// 0 when path is a directory, else the DOS code that says why not: where it is missing and its
+// parent could not be read for the name in another case, that reason (too many open files,
+// access denied) is the one.
+int DirectoryCode(const std::string& path, int listingErr) {
   struct stat st;
-  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  if (stat(path.c_str(), &st) == 0) return S_ISDIR(st.st_mode) ? kDosOk : kDosPathNotFound;
+  int err = errno;
+  if (err == ENOENT && listingErr != 0 && listingErr != ENOENT && listingErr != ENOTDIR) {
+    err = listingErr;
+  }
+  return err == ENOENT ? kDosPathNotFound : DosCodeOfErrno(err);
 }
 
 }  // namespace
@@ -318,8 +332,12 @@ int HostPath(const std::string& dosPath, std::string& hostPath) {
       if (!parts.empty()) parts.pop_back();
       continue;
     }
-    parts.push_back(FindPart(known, JoinHost(parts), part));
-    if (i + 1 < dosParts.size() && !IsDirectory(JoinHost(parts))) return kDosPathNotFound;
+    int listingErr = 0;
+    parts.push_back(FindPart(known, JoinHost(parts), part, listingErr));
+    if (i + 1 < dosParts.size()) {
+      const int code = DirectoryCode(JoinHost(parts), listingErr);
+      if (code != kDosOk) return code;
+    }
   }
   hostPath = JoinHost(parts);
   return kDosOk;
@@ -378,6 +396,11 @@ int DosCodeOfErrno(int err) {
       return kDosWriteProtected;
     case ESPIPE:
       return 156;  // seek error
+    case ENOMEDIUM:
+      return 152;  // drive not ready
+    case ENXIO:
+    case ENODEV:
+      return 160;  // device not ready
     case EIO:
       return 162;  // hardware failure
     default:

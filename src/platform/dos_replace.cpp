@@ -24,7 +24,6 @@ namespace pc {
 
 namespace {
 
-constexpr int kMostLinks = 40;  // as many symbolic links as the host follows in one path
 constexpr char kRandomPart[] = "XXXXXX";
 constexpr size_t kRandomLength = sizeof kRandomPart - 1;
 // Where a file system keeps no locks, a hidden new file this old has no save behind it.
@@ -48,22 +47,6 @@ std::string NamePart(const std::string& path) {
 std::string HiddenPrefix(const std::string& name) {
   const size_t room = NAME_MAX - 2 - kRandomLength;
   return "." + name.substr(0, room) + ".";
-}
-
-// The file a chain of symbolic links ends in, which need not exist yet: the link itself must
-// stay a link, so the new contents go to its target.
-int FinalTarget(const std::string& path, std::string& target) {
-  target = path;
-  for (int hops = 0; hops < kMostLinks; ++hops) {
-    struct stat st;
-    if (host::Lstat(target, st) != 0 || !S_ISLNK(st.st_mode)) return kDosOk;
-    std::vector<char> buffer(PATH_MAX + 1);
-    ssize_t n = host::Readlink(target, buffer.data(), buffer.size() - 1);
-    if (n < 0) return DosCodeOfErrno(errno);
-    std::string next(buffer.data(), static_cast<size_t>(n));
-    target = !next.empty() && next[0] == '/' ? next : DirPart(target) + "/" + next;
-  }
-  return kDosPathNotFound;
 }
 
 int WriteAll(int fd, const void* data, size_t count) {
@@ -101,15 +84,31 @@ int FlushDirectory(const std::string& dir) {
   return code;
 }
 
-// The last way left when the directory takes no new file: the old file is overwritten in
-// place. A longer one is cut to the new length first, so that at every moment it holds its
-// old first bytes or the new ones, never the new ones followed by the old tail.
+// Opens a file that is there to write it where it is: never through a link (the path has
+// them read already), and without waiting on a device that waits for a line.
+int OpenToOverwrite(const std::string& target) {
+  const int fd = host::Open(target, O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return -1;
+  const int status = fcntl(fd, F_GETFL);
+  if (status == -1 || fcntl(fd, F_SETFL, status & ~O_NONBLOCK) == -1) {
+    const int err = errno;
+    host::Close(fd);
+    errno = err;
+    return -1;
+  }
+  return fd;
+}
+
+// The last way left when the directory takes no new file, and the only one for a device: the
+// old file is overwritten in place. A longer one is cut to the new length first, so that at
+// every moment it holds its old first bytes or the new ones, never the new ones followed by
+// the old tail.
 int WriteInPlace(const std::string& target, const void* data, size_t count) {
-  int fd = host::Open(target, O_WRONLY | O_CLOEXEC);
+  int fd = OpenToOverwrite(target);
   if (fd < 0) return DosCodeOfErrno(errno);
   struct stat st;
   int code = host::Fstat(fd, st) != 0 ? DosCodeOfErrno(errno) : kDosOk;
-  if (code == kDosOk && st.st_size > static_cast<off_t>(count) &&
+  if (code == kDosOk && S_ISREG(st.st_mode) && st.st_size > static_cast<off_t>(count) &&
       host::Ftruncate(fd, static_cast<off_t>(count)) != 0) {
     code = DosCodeOfErrno(errno);
   }
@@ -209,20 +208,22 @@ int MakeHidden(const std::string& target, std::string& hidden, int& lockFd, int&
   return -1;
 }
 
-}  // namespace
-
-int DosReplaceFile(const std::string& path, const void* data, size_t count) {
-  std::string host, target;
-  int code = HostPath(path, host);
-  if (code == kDosOk) code = FinalTarget(host, target);
-  if (code != kDosOk) return code;
-
+// Puts count bytes in place of the file at target (a host path without links on the way but
+// perhaps in its last part): a link there is followed only with throughLink, else the name
+// itself is replaced. The new file takes the permissions, owner and group of like, or of the
+// old file when like is null.
+int Replace(const std::string& target, const void* data, size_t count, bool throughLink,
+            const struct stat* like) {
   struct stat old;
-  const bool hasOld = host::Stat(target, old) == 0;
-  if (hasOld && !S_ISREG(old.st_mode)) return kDosAccessDenied;
+  const bool hasOld = (throughLink ? host::Stat(target, old) : host::Lstat(target, old)) == 0;
+  const bool link = hasOld && S_ISLNK(old.st_mode);
+  // Writing to a character device (the null device, a terminal) is writing to it.
+  if (hasOld && throughLink && S_ISCHR(old.st_mode)) return WriteInPlace(target, data, count);
+  if (hasOld && !S_ISREG(old.st_mode) && !link) return kDosAccessDenied;
   // A file the user may not write is protected, as it was from being truncated in place: the
   // rename would replace it all the same, since only the directory is asked.
-  if (hasOld && host::Access(target, W_OK) != 0) return DosCodeOfErrno(errno);
+  if (hasOld && !link && host::Access(target, W_OK) != 0) return DosCodeOfErrno(errno);
+  if (like == nullptr && hasOld && !link) like = &old;
 
   RemoveLeftovers(DirPart(target), NamePart(target));
   std::string temp;
@@ -230,18 +231,19 @@ int DosReplaceFile(const std::string& path, const void* data, size_t count) {
   int fd = MakeHidden(target, temp, lockFd, slot);
   if (fd < 0) {
     const int err = errno;
-    if ((err == EACCES || err == EPERM) && hasOld) return WriteInPlace(target, data, count);
+    if ((err == EACCES || err == EPERM) && hasOld && !link)
+      return WriteInPlace(target, data, count);
     return DosCodeOfErrno(err);
   }
 
-  code = WriteAll(fd, data, count);
+  int code = WriteAll(fd, data, count);
   if (code == kDosOk) {
-    if (hasOld) {
+    if (like != nullptr) {
       // Owner first: changing it may clear the set-id bits that the mode then puts back.
-      if (old.st_uid != geteuid() || old.st_gid != getegid()) {
-        [[maybe_unused]] int ignored = host::Fchown(fd, old.st_uid, old.st_gid);
+      if (like->st_uid != geteuid() || like->st_gid != getegid()) {
+        [[maybe_unused]] int ignored = host::Fchown(fd, like->st_uid, like->st_gid);
       }
-      if (host::Fchmod(fd, old.st_mode & 07777) != 0) code = DosCodeOfErrno(errno);
+      if (host::Fchmod(fd, like->st_mode & 07777) != 0) code = DosCodeOfErrno(errno);
     } else if (host::Fchmod(fd, NewFileMode()) != 0) {
       code = DosCodeOfErrno(errno);
     }
@@ -256,10 +258,35 @@ int DosReplaceFile(const std::string& path, const void* data, size_t count) {
   return FlushDirectory(DirPart(target));
 }
 
+}  // namespace
+
+int DosReplaceFile(const std::string& path, const void* data, size_t count) {
+  std::string host, target;
+  int code = HostPath(path, host);
+  if (code == kDosOk) code = FollowLinks(host, true, target);
+  if (code != kDosOk) return code;
+  return Replace(target, data, count, true, nullptr);
+}
+
+int DosReplaceCopy(const std::string& original, const std::string& path, const void* data,
+                   size_t count) {
+  std::string hostOriginal, host, target;
+  int code = HostPath(original, hostOriginal);
+  if (code == kDosOk) code = HostPath(path, host);
+  if (code == kDosOk) code = FollowLinks(host, false, target);
+  if (code != kDosOk) return code;
+  struct stat like;
+  std::string resolved;
+  const bool hasOriginal = FollowLinks(hostOriginal, true, resolved) == kDosOk &&
+                           host::Stat(resolved, like) == 0 && S_ISREG(like.st_mode);
+  return Replace(target, data, count, false, hasOriginal ? &like : nullptr);
+}
+
 int DosCreateNew(const std::string& path, int& handle) {
   handle = -1;
-  std::string target;
-  int code = HostPath(path, target);
+  std::string host, target;
+  int code = HostPath(path, host);
+  if (code == kDosOk) code = FollowLinks(host, false, target);
   if (code != kDosOk) return code;
   struct stat st;
   if (host::Lstat(target, st) == 0) return kDosAccessDenied;

@@ -14,6 +14,10 @@ bool HasTerminal() {
   return CurrentBackend().HasTerminal();
 }
 
+int TerminalFailure() {
+  return CurrentBackend().TerminalFailure();
+}
+
 void ErrorLine(const std::string& text) {
   // What went to standard output before the report comes before it where both are shown.
   LineFlush();

@@ -169,7 +169,12 @@ int DosRename(const std::string& from, const std::string& to);
 int DosFindFirst(const std::string& path);
 // Files are opened only when they are plain files: a named pipe, a device or a socket could
 // hold the program waiting for good (or give endless bytes), and is refused with 5; so is a
-// directory. Only DosOpen for writing alone also takes a character device (the null device).
+// directory. Only DosOpen for writing alone and DosReplaceFile also take a character device
+// (the null device), which is written as it is.
+// A symbolic link on the way to any file opened, made or replaced is followed only when the
+// user may trust it: in a directory that everyone may write and where names are kept for their
+// owners (the sticky bit), only the user's own links and those of the directory's owner are;
+// another's counts as a file that cannot be used (5).
 // Puts count bytes in place of the file at path without ever destroying the only copy: a new
 // file beside it (beside the target when path is a symbolic link) is written, checked, flushed
 // to disk and closed, given the old file's permissions and renamed over it; on any failure it
@@ -178,6 +183,12 @@ int DosFindFirst(const std::string& path);
 // length first, so that it holds its old first bytes or the new ones at every moment. Hidden
 // new files that interrupted saves left beside the file are cleared away first. A DOS code.
 int DosReplaceFile(const std::string& path, const void* data, size_t count);
+// The same for a copy of the file at original kept under the name path: the name itself is
+// replaced, never a file a link of that name leads to, and the copy takes the original's
+// permissions, and its owner and group where they may be given (a new file's when the
+// original is gone).
+int DosReplaceCopy(const std::string& original, const std::string& path, const void* data,
+                   size_t count);
 
 // ---- Locks ---------------------------------------------------------------------------------
 // Takes the lock that lets one run at a time read, change and replace the file at path (which
@@ -215,6 +226,9 @@ void SetFileCallHook(FileCallHook hook);
 // True when there is a terminal to show the full screen on and read keys from. A program that
 // cannot work without one asks before it starts.
 bool HasTerminal();
+// Without one: the DOS code of the host error that kept the terminal from use (4, too many
+// open files), or 0 when there is no terminal or its type is not known.
+int TerminalFailure();
 // Writes one line (code page 437, a line end added) to standard error, where the user sees it
 // even when no terminal could be opened.
 void ErrorLine(const std::string& text);

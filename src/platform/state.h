@@ -93,6 +93,11 @@ void CloseAllFiles();
 int NewHandle(OpenFile file);
 // The end of a file of DosCreateNew: closed and given its name (keep), or closed and removed.
 int FinishHidden(OpenFile& file, bool keep);
+// The host path with the symbolic links on the way replaced by what they name, the last part's
+// too when followLast. A link that another user put in a directory everyone may write and
+// where names are kept for their owners (the sticky bit) is followed only when it belongs to
+// the user or to the directory's owner: else 5, a file that cannot be used. A DOS code.
+int FollowLinks(const std::string& hostPath, bool followLast, std::string& resolved);
 // Queues line-mode output for standard output; LineFlush writes it. A write standard output
 // refuses ends the program as an I/O error without its own handling does, with the report on
 // standard error.

@@ -3,6 +3,7 @@
 // terminal at all.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -140,6 +141,44 @@ TEST(KivtunerMainPty, InAWindowOneRowShortTheMainMenuKeepsItsTopLineAfterAnother
   }
   pty.Send(kEsc);
   EXPECT_EQ(ExitCode(pty.WaitExit()), 0);
+}
+
+// Typed blind behind the notice of a small window, these keys would open Start-Up Settings,
+// accept it, leave the menu and answer the save question: none of them may act.
+TEST(KivtunerMainPty, KeysBehindTheNoticeOfASmallWindowChangeNothing) {
+  if (!Built()) GTEST_SKIP() << "kivtuner and its help library have not been built";
+  Install install;
+  PtyScreen shown;  // what the program shows at its start, for comparison
+  install.Start(shown);
+  ASSERT_TRUE(shown.WaitForText("Leave KivTuner")) << shown.Text();
+
+  PtyScreen pty(20, 70);
+  install.Start(pty);
+  ASSERT_TRUE(pty.WaitForText("needs at least 80 x 24")) << pty.Text();
+  for (const char* key : {kDown, kDown, "\r", "y", kF10, kEsc, "y"}) {
+    pty.Send(key);
+    pty.Pump(60);
+  }
+  pty.Send("\x1b[<0;30;7M\x1b[<0;30;7m");  // a click where a pick will be
+  pty.Pump(200);
+  pty.Resize(25, 80);
+  ASSERT_TRUE(pty.WaitForText("Leave KivTuner")) << pty.Text();
+  pty.Pump(200);
+  EXPECT_EQ(pty.Text(), shown.Text());
+  // The highlight is on the pick it starts on.
+  for (int row = 4; row < 12; ++row) {
+    EXPECT_EQ(pty.CellAt(row, 20).bg, shown.CellAt(row, 20).bg) << row << "\n" << pty.Text();
+  }
+  EXPECT_FALSE(fs::exists(install.root / "bin" / "KIV.CFG"));
+  // Ctrl-C still ends it behind the notice.
+  pty.Resize(20, 70);
+  ASSERT_TRUE(pty.WaitForText("needs at least 80 x 24")) << pty.Text();
+  pty.Send("\x03");
+  const int status = pty.WaitExit();
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << status;
+  EXPECT_FALSE(fs::exists(install.root / "bin" / "KIV.CFG"));
+  shown.Send("\x03");
+  shown.WaitExit();
 }
 
 TEST(KivtunerMainPty, WithoutATerminalItEndsWith255AndOneLineOnStandardError) {

@@ -29,10 +29,30 @@ int MsLeft(Clock::time_point until) {
   return left.count() < 0 ? 0 : static_cast<int>(left.count());
 }
 
-int ColourIndex(const VTermColor& c, bool foreground) {
+// The PC's colours by ANSI slot: the VGA palette, and its nearest 256-colour entries.
+constexpr long kSlotRgb[16] = {0x000000, 0xAA0000, 0x00AA00, 0xAA5500, 0x0000AA, 0xAA00AA,
+                               0x00AAAA, 0xAAAAAA, 0x555555, 0xFF5555, 0x55FF55, 0xFFFF55,
+                               0x5555FF, 0xFF55FF, 0x55FFFF, 0xFFFFFF};
+constexpr int kSlotEntry[16] = {16,  124, 34, 130, 19, 127, 37, 248,
+                                240, 203, 83, 227, 63, 207, 87, 231};
+
+int Entry(const VTermColor& c, bool foreground) {
   if (foreground ? VTERM_COLOR_IS_DEFAULT_FG(&c) : VTERM_COLOR_IS_DEFAULT_BG(&c)) return -1;
   if (VTERM_COLOR_IS_INDEXED(&c)) return c.indexed.idx;
-  return -2;  // a direct colour: never sent by the back-end
+  return -2;
+}
+
+long Rgb(const VTermColor& c) {
+  if (!VTERM_COLOR_IS_RGB(&c)) return -1;
+  return long{c.rgb.red} << 16 | long{c.rgb.green} << 8 | c.rgb.blue;
+}
+
+int Slot(int entry, long rgb) {
+  if (entry >= -1 && entry < 16) return entry;
+  for (int slot = 0; slot < 16; ++slot) {
+    if (entry == kSlotEntry[slot] || (entry == -2 && rgb == kSlotRgb[slot])) return slot;
+  }
+  return -2;
 }
 
 }  // namespace
@@ -44,12 +64,13 @@ struct VTermCallbacks {
     if (prop == VTERM_PROP_CURSORVISIBLE) self->cursorVisible_ = value->boolean != 0;
     if (prop == VTERM_PROP_MOUSE) self->mouseMode_ = value->number;
     if (prop == VTERM_PROP_CURSORSHAPE) self->cursorShape_ = value->number;
+    if (prop == VTERM_PROP_CURSORBLINK) self->cursorBlink_ = value->boolean != 0;
     return 1;
   }
   static void OnOutput(const char* s, size_t len, void* user) {
     // The emulator's answers to the program's queries go back as terminal input.
     auto* self = static_cast<PtyScreen*>(user);
-    if (self->master_ >= 0) {
+    if (self->master_ >= 0 && self->answer_) {
       [[maybe_unused]] ssize_t n = write(self->master_, s, len);
     }
   }
@@ -102,6 +123,9 @@ void ResetChild() {
   sigprocmask(SIG_SETMASK, &none, nullptr);
   rlimit noCore{0, 0};
   setrlimit(RLIMIT_CORE, &noCore);
+  // Only the three standard descriptors, as from a shell: what the test runner left open
+  // would count against a limit of descriptors the test sets.
+  close_range(3, ~0U, 0);
 }
 
 // The shell stand-in: puts the job in the foreground, waits for it to end, and ends the same
@@ -294,8 +318,12 @@ Cell PtyScreen::CellAt(int row, int col) const {
   if (!vterm_screen_get_cell(screen_, pos, &cell)) return out;
   for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0; ++i)
     pc::AppendUtf8(out.text, cell.chars[i]);
-  out.fg = ColourIndex(cell.fg, true);
-  out.bg = ColourIndex(cell.bg, false);
+  out.fgEntry = Entry(cell.fg, true);
+  out.bgEntry = Entry(cell.bg, false);
+  out.fgRgb = Rgb(cell.fg);
+  out.bgRgb = Rgb(cell.bg);
+  out.fg = Slot(out.fgEntry, out.fgRgb);
+  out.bg = Slot(out.bgEntry, out.bgRgb);
   out.bold = cell.attrs.bold;
   out.blink = cell.attrs.blink;
   out.reverse = cell.attrs.reverse;

@@ -17,8 +17,15 @@ namespace ptytest {
 
 // One cell as the emulator shows it.
 struct Cell {
-  std::string text;      // UTF-8, "" for an empty cell
-  int fg = -1, bg = -1;  // palette index, -1 for the terminal's own colour
+  std::string text;  // UTF-8, "" for an empty cell
+  // The palette slot (ANSI's numbering, 0 to 15) of the colour shown, whether it is drawn with
+  // the slot or with the PC colour of that slot (its 256-colour entry or its exact value);
+  // -1 for the terminal's own colour, -2 for any other.
+  int fg = -1, bg = -1;
+  // How the colour was given: the palette entry (-1 the terminal's own, -2 an exact value) and
+  // the exact value as 0xRRGGBB (-1 for none).
+  int fgEntry = -1, bgEntry = -1;
+  long fgRgb = -1, bgRgb = -1;
   bool bold = false, blink = false, reverse = false;
 };
 
@@ -35,6 +42,9 @@ class PtyScreen {
   void Start(const std::vector<std::string>& argv, const std::vector<std::string>& env,
              bool asJob = false);
   void Send(const std::string& bytes);
+  // Whether the emulator's answers to the program's queries go back to it (they do unless
+  // turned off), as a terminal that answers them or one that does not.
+  void AnswerQueries(bool answer) { answer_ = answer; }
 
   // Reads the program's output until the condition holds; false after timeoutMs.
   bool WaitFor(const std::function<bool()>& done, int timeoutMs = 10000);
@@ -60,6 +70,7 @@ class PtyScreen {
   // Where the cursor is (0-based), and its shape: 1 block, 2 underline, 3 bar (libvterm's).
   void CursorPos(int& row, int& col) const;
   int CursorShape() const { return cursorShape_; }
+  bool CursorBlinks() const { return cursorBlink_; }
   bool MouseReporting() const { return mouseMode_ != 0; }
   int Rows() const { return rows_; }
   // Changes the size, as a user dragging the window does (the program gets SIGWINCH).
@@ -88,7 +99,9 @@ class PtyScreen {
   bool altScreen_ = false;
   bool cursorVisible_ = true;
   int cursorShape_ = 1;
+  bool cursorBlink_ = true;
   int mouseMode_ = 0;
+  bool answer_ = true;
   size_t bytesRead_ = 0;
   std::string output_;
 };

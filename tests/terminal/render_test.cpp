@@ -114,6 +114,58 @@ TEST(Rendering, EightColoursUseBoldAndBlinkForBrightColours) {
   });
 }
 
+// The PC's colours by PC colour number: the VGA palette, and its nearest entries of the
+// 256-colour cube and grey ramp.
+constexpr long kVga[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
+                           0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
+                           0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+constexpr int kCubeEntry[16] = {16,  19, 34, 37, 124, 127, 130, 248,
+                                240, 63, 83, 87, 203, 207, 227, 231};
+
+// Where the terminal has 256 colours or exact ones, the screen is drawn in the PC's own
+// colours, whatever the terminal's palette makes of its 16 slots; the user may keep the slots.
+TEST(Rendering, ThePcsOwnColoursWhereTheTerminalHasThemAndTheSlotsWhenAskedFor) {
+  enum Drawn { Slots, Cube, Exact };
+  struct ColourCase {
+    const char* term;
+    std::vector<std::string> extra;
+    Drawn drawn;
+    const char* firstRowTwo;  // the pen of row 1's start, black on blue, in one SGR
+  };
+  const std::vector<ColourCase> cases = {
+      {"xterm-256color", {}, Cube, "\x1b[38;5;16;48;5;19m"},
+      {"xterm-256color", {"COLORTERM=truecolor"}, Exact, "\x1b[38;2;0;0;0;48;2;0;0;170m"},
+      {"xterm-256color", {"COLORTERM=24bit"}, Exact, "\x1b[38;2;0;0;0;48;2;0;0;170m"},
+      {"xterm-256color", {"KIV_TERMINAL_PALETTE=1"}, Slots, "\x1b[30;44m"},
+      {"xterm-256color", {"KIV_TERMINAL_PALETTE=1", "COLORTERM=truecolor"}, Slots, "\x1b[30;44m"},
+  };
+  for (const ColourCase& c : cases) {
+    const std::string name = std::string(c.term) + " " + (c.extra.empty() ? "" : c.extra[0]);
+    Fixture f("attributes", TermEnv(c.term, "C.UTF-8", c.extra));
+    ASSERT_TRUE(f.ready) << name << "\n" << f.screen.Text();
+    EXPECT_NE(f.screen.Output().find(c.firstRowTwo), std::string::npos) << name;
+    for (int bg = 0; bg < 16; ++bg) {
+      for (int fg = 0; fg < 16; ++fg) {
+        if (fg == bg) continue;  // a blank
+        const Cell cell = f.screen.CellAt(bg, fg * 2);
+        const std::string where = name + " attribute " + std::to_string(bg * 16 + fg);
+        const int wantFg = c.drawn == Slots ? Ansi(fg) : c.drawn == Cube ? kCubeEntry[fg] : -2;
+        const int wantBg = c.drawn == Slots ? Ansi(bg) : c.drawn == Cube ? kCubeEntry[bg] : -2;
+        EXPECT_EQ(cell.fgEntry, wantFg) << where;
+        EXPECT_EQ(cell.bgEntry, wantBg) << where;
+        EXPECT_EQ(cell.fgRgb, c.drawn == Exact ? kVga[fg] : -1) << where;
+        EXPECT_EQ(cell.bgRgb, c.drawn == Exact ? kVga[bg] : -1) << where;
+        EXPECT_FALSE(cell.bold || cell.blink || cell.reverse) << where;
+      }
+    }
+    EXPECT_EQ(f.End(), 0) << name;
+  }
+  // Exact colours asked for change nothing on 8 colours (nor with NO_COLOR, below).
+  CheckAttributes("xterm", {"COLORTERM=truecolor"}, [](int fg, int bg) {
+    return Look{Ansi(fg & 7), Ansi(bg & 7), fg >= 8, bg >= 8, false};
+  });
+}
+
 // Monochrome: no colours at all; a light background is reverse, a bright foreground bold.
 Look MonoLook(int fg, int bg) {
   return Look{-1, -1, fg >= 8, false, (bg & 7) > (fg & 7)};
@@ -121,7 +173,9 @@ Look MonoLook(int fg, int bg) {
 
 TEST(Rendering, MonochromeWithNoColorAndOnATerminalWithoutColours) {
   for (const auto& [term, extra] : std::vector<std::pair<std::string, std::vector<std::string>>>{
-           {"xterm-256color", {"NO_COLOR=1"}}, {"vt100", {}}}) {
+           {"xterm-256color", {"NO_COLOR=1"}},
+           {"xterm-256color", {"NO_COLOR=1", "COLORTERM=truecolor"}},
+           {"vt100", {}}}) {
     Fixture f("attributes", TermEnv(term, "C.UTF-8", extra));
     ASSERT_TRUE(f.ready) << term << "\n" << f.screen.Text();
     EXPECT_NE(f.screen.Row(21).find("MODE 7 "), std::string::npos) << term << f.screen.Row(21);
@@ -222,14 +276,18 @@ TEST(Rendering, RowsFollowTheTerminalsHeight) {
 
 TEST(Rendering, ASmallTerminalGetsTheNoticeUntilItIsLargeEnough) {
   KeyProbe probe(TermEnv("xterm-256color"), 20, 70);
-  ASSERT_TRUE(probe.screen.WaitForText("needs 80 x 25")) << probe.screen.Text();
+  // The smallest window that works: the 25-row screen shows in 24 rows.
+  ASSERT_TRUE(probe.screen.WaitForText("needs at least 80 x 24")) << probe.screen.Text();
   EXPECT_EQ(probe.screen.Text().find("Key probe"), std::string::npos);
-  // Keys still work while the notice is up.
-  probe.screen.Send("\x1bOP");
+  // Keys and clicks while the notice is up are dropped, not kept for later.
+  probe.screen.Send("\x1bOP\x1b[<0;3;3M\x1b[<0;3;3m");
+  probe.screen.Pump(200);
   probe.screen.Resize(25, 80);
-  ASSERT_TRUE(probe.screen.WaitForText("code=187")) << probe.screen.Text();
-  EXPECT_EQ(probe.screen.Text().find("needs 80"), std::string::npos);
-  EXPECT_NE(probe.screen.Text().find("Key probe"), std::string::npos);
+  ASSERT_TRUE(probe.screen.WaitForText("Key probe")) << probe.screen.Text();
+  probe.screen.Pump(200);
+  EXPECT_EQ(probe.Count(), 0) << probe.screen.Text();
+  EXPECT_EQ(probe.Expect("\x1bOP", "code=187 char=0 scan=59"), "code=187 char=0 scan=59");
+  EXPECT_EQ(probe.screen.Text().find("needs at least"), std::string::npos);
   // Larger still: the screen stays at the top left and nothing is drawn beside it.
   probe.screen.Resize(30, 100);
   probe.screen.Send("\x1bOQ");

@@ -149,7 +149,8 @@ TEST(ScreenUpdates, KivtunerSendsOnlyWhatChangesAndSleepsWhileIdle) {
   ASSERT_NE(pty.CellAt(first, col).bg, pty.CellAt(second, col).bg) << pty.Text();
   const int barBg = pty.CellAt(first, col).bg;
   const size_t down = BytesFor(pty, "\x1b[B", [&] { return pty.CellAt(second, col).bg == barBg; });
-  EXPECT_LE(down, 128u);
+  // Four colours change, each as a 256-colour entry (ESC [ 38;5;n m).
+  EXPECT_LE(down, 148u);
   EXPECT_NE(pty.CellAt(first, col).bg, barBg);
   EXPECT_NE(pty.Row(second).find("Product Customization"), std::string::npos) << pty.Text();
 

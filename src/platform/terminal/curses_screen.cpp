@@ -20,6 +20,7 @@
 
 #include "platform/cp437.h"
 #include "platform/terminal/glyphs.h"
+#include "platform/terminal/input_modes.h"
 #include "platform/terminal/row_view.h"
 #include "platform/terminal/tty.h"
 
@@ -29,20 +30,15 @@ namespace {
 
 constexpr int kCols = 80;
 constexpr int kMaxRows = 50;
-// xterm's mouse reporting: every motion, in the SGR form that has no limit on the column.
-constexpr const char* kMouseOn = "\x1b[?1003h\x1b[?1006h";
-constexpr const char* kMouseOff = "\x1b[?1006l\x1b[?1003l\x1b[?1002l\x1b[?1000l";
-// Meta and Alt with a key send Esc before it, as the key decoder reads Alt-letters, rather than
-// the key's code with the eighth bit set (stock xterm's way).
-constexpr const char* kAltKeysOn = "\x1b[?1036h\x1b[?1039h";
-constexpr const char* kAltKeysOff = "\x1b[?1036l\x1b[?1039l";
 // The PC screen's row count, and the view that leaves out one row of it in a window one short.
 constexpr int kPcRows = 25;
 // How long the start waits for the window to take the size it was asked for.
 constexpr int kResizeWaitMs = 100;
-// Cursor shapes of DECSCUSR: steady, as the terminal's normal cursor is.
+// Cursor shapes of DECSCUSR: steady, as the terminal's normal cursor is; and the terminal's
+// own, the shape it starts with.
 constexpr int kShapeBlock = 2;
 constexpr int kShapeUnderline = 4;
+constexpr int kShapeOwn = 0;
 // Colours of the terminal's own (what sgr0 leaves), as a pen's colour.
 constexpr int kOwnColour = -1;
 
@@ -186,9 +182,12 @@ struct CursesState {
   int leftOut = -1;  // the row of the screen a window one row short leaves out, -1 for none
   std::array<uint8_t, kPcRows * 160> viewFrame{};  // the 25-row frame that view showed last
   // Cursor shapes, where the terminal sets them: the sequence with the shape's number, the one
-  // that puts the terminal's own cursor back, and the shape last set (-1 for none).
+  // that puts the shape back as the terminal had it, and the shape last set (-1 for none).
   std::string shapeSet, shapeReset;
   int shapeShown = -1;
+  // The terminal is asked what its input modes and cursor shape were (asks), and what it said.
+  bool asks = false;
+  TerminalModes was;
   // A window smaller than the screen was asked for the size (sizeAsk); sizeBack asks for the
   // old one again, sent at the end only while the window has the size asked for.
   std::string sizeAsk, sizeBack;
@@ -561,8 +560,14 @@ void ForgetTerminal() {
   Curses.atRow = Curses.atCol = -1;
 }
 
-void ShowNotice(int needRows) {
+// The notice names the smallest window that shows the screen: one row short of the 25-row
+// screen shows it without a row that carries no text, unless the window has that size already
+// and every row carries text.
+void ShowNotice(int rows) {
   ClearTerminal();
+  const bool oneShortWorks =
+      rows == kPcRows && (Curses.termRows < kPcRows - 1 || Curses.termCols < kCols);
+  const int needRows = oneShortWorks ? kPcRows - 1 : rows;
   const std::string text = SmallTerminalNotice(needRows, Curses.termRows, Curses.termCols);
   int row = 0;
   size_t start = 0;
@@ -610,10 +615,18 @@ void ReadCapabilities() {
   // The erase of characters is used where it paints the background (or where it is the
   // terminal's own); with one number, filled in the same way.
   c.eraseChars.Learn(Capability("ech"));
+  const std::string af = Capability("setaf"), ab = Capability("setab");
   for (int i = 0; i < 16; ++i) {
-    const std::string af = Capability("setaf"), ab = Capability("setab");
-    c.foreground[i] = af.empty() ? "" : WithoutPadding(tiparm(af.c_str(), i));
-    c.background[i] = ab.empty() ? "" : WithoutPadding(tiparm(ab.c_str(), i));
+    // Slot i of the terminal's palette, or the PC colour it stands for.
+    const uint32_t rgb = kPcColours[static_cast<size_t>(AnsiColour(i))];
+    const ColourValues values = Curses.info.colourValues;
+    const int entry = values == ColourValues::Cube ? NearestCubeEntry(rgb) : i;
+    c.foreground[i] = af.empty() ? "" : WithoutPadding(tiparm(af.c_str(), entry));
+    c.background[i] = ab.empty() ? "" : WithoutPadding(tiparm(ab.c_str(), entry));
+    if (values == ColourValues::Exact && !af.empty() && !ab.empty()) {
+      c.foreground[i] = "\x1b[" + ExactColourParams(rgb, true) + "m";
+      c.background[i] = "\x1b[" + ExactColourParams(rgb, false) + "m";
+    }
   }
   c.acsMap.fill(0);
   const std::string acsc = Capability("acsc");
@@ -629,6 +642,38 @@ void ReadCapabilities() {
 void SetScreenTexts() {
   TtySetScreenTexts(Curses.leaveFixed + (Curses.sizeTaken ? Curses.sizeBack : ""),
                     Curses.enterFixed + (Curses.sizeTaken ? Curses.sizeAsk : ""));
+}
+
+// The modes set while the full screen is open: the keys', and the reports' where the terminal
+// reports the mouse.
+std::string ModesOnText() {
+  return ModesOn(ModeGroup::Keys, Capability) +
+         (Curses.info.mouse ? ModesOn(ModeGroup::Reports, Capability) : "");
+}
+
+// What every end (and a suspension) sends: the mouse and focus reports stopped, the keys' modes
+// as the terminal had them, plain colours, the cursor shown, the shell's screen back, and the
+// cursor's shape as the terminal had it (as it starts, where it did not say). The shape comes
+// last: the normal cursor's string may stop its blinking (xterm's ends CSI ? 12 l), and some
+// terminals keep the shape with the cursor saved by the switch of screens.
+void BuildLeaveText() {
+  const Capabilities& caps = Curses.caps;
+  const int shape = Curses.was.cursorShape >= 0 ? Curses.was.cursorShape : kShapeOwn;
+  Curses.shapeReset =
+      Curses.shapeSet.empty() ? "" : WithoutPadding(tiparm(Curses.shapeSet.c_str(), shape));
+  Curses.leaveFixed =
+      "\x18" +
+      (Curses.info.mouse ? ModesBack(ModeGroup::Reports, Curses.was, Capability) : std::string()) +
+      ModesBack(ModeGroup::Keys, Curses.was, Capability) + caps.acsOff + caps.sgr0 + caps.show +
+      caps.leave + Curses.shapeReset;
+}
+
+// Terminals that report the mouse the xterm way read xterm's questions and answer those they
+// know. The Linux console takes a question's intermediate byte for its end and would print
+// the rest.
+bool AnswersQueries() {
+  const char* type = std::getenv("TERM");
+  return Curses.info.mouse && type != nullptr && std::strncmp(type, "linux", 5) != 0;
 }
 
 // xterm itself takes a request for its window's size; a multiplexer in between (tmux, screen)
@@ -677,8 +722,9 @@ void AskForScreenSize(int& rows, int& cols) {
 
 std::string SmallTerminalNotice(int needRows, int rows, int cols) {
   const std::string words = "The terminal is " + std::to_string(cols) + " x " +
-                            std::to_string(rows) + "; the program needs " + std::to_string(kCols) +
-                            " x " + std::to_string(needRows) + ". Please enlarge it.";
+                            std::to_string(rows) + "; the program needs at least " +
+                            std::to_string(kCols) + " x " + std::to_string(needRows) +
+                            ". Please enlarge it.";
   // Broken into lines at blanks to fit the width.
   const size_t width = cols > 0 ? static_cast<size_t>(cols) : 1;
   std::string out, line;
@@ -726,31 +772,32 @@ bool ScreenOpen(const TerminalInfo& info) {
   Curses.termCols = info.cols;
   TtySize(Curses.termRows, Curses.termCols);
 
-  // What every end (and a suspension) sends: the mouse off, Alt keys in the terminal's own
-  // way again, the terminal's own cursor shape, plain colours, the cursor shown, the shell's
-  // screen back, the old window size; and what a continuation sends to come back.
+  // What every end (and a suspension) sends, and what a continuation sends to come back: the
+  // questions again (the shell may have changed the modes meanwhile), then the full screen.
+  // The questions go out before anything is set, and the first frame follows them at once:
+  // the replies are read as they come.
   const Capabilities& caps = Curses.caps;
   Curses.shapeSet = Capability("Ss");
-  Curses.shapeReset = Curses.shapeSet.empty() ? "" : Capability("Se");
-  if (Curses.shapeReset.empty()) Curses.shapeSet.clear();
+  if (Capability("Se").empty()) Curses.shapeSet.clear();
   Curses.shapeShown = -1;
-  const std::string mouseOff = Curses.info.mouse ? kMouseOff : "";
-  const std::string mouseOn = Curses.info.mouse ? kMouseOn : "";
-  Curses.leaveFixed = std::string("\x18") + mouseOff + kAltKeysOff + Curses.shapeReset +
-                      caps.acsOff + caps.sgr0 + caps.show + caps.leave;
-  Curses.enterFixed = caps.enter + mouseOn + kAltKeysOn;
+  Curses.was = TerminalModes{};
+  Curses.asks = AnswersQueries();
+  const std::string queries =
+      Curses.asks ? ModeQueries(Curses.info.mouse, !Curses.shapeSet.empty()) : "";
+  BuildLeaveText();
+  Curses.enterFixed = queries + caps.enter + ModesOnText();
   AskForScreenSize(Curses.termRows, Curses.termCols);
   SetScreenTexts();
 
   Curses.open = true;
   Curses.out.clear();
   Curses.leftOut = -1;
+  Send(queries);
   Send(caps.enter);
   Send(caps.acsEnable);
   ForgetTerminal();
   ClearTerminal();
-  Send(mouseOn);
-  Send(kAltKeysOn);
+  Send(ModesOnText());
   Flush();
   Curses.shownValid = false;
   Curses.notice = false;
@@ -760,6 +807,21 @@ bool ScreenOpen(const TerminalInfo& info) {
 
 bool ScreenIsOpen() {
   return Curses.open;
+}
+
+bool ScreenShowsNotice() {
+  return Curses.open && Curses.notice;
+}
+
+bool ScreenAsksModes() {
+  return Curses.open && Curses.asks;
+}
+
+void ScreenModesWere(const TerminalModes& was) {
+  if (!Curses.open) return;
+  Curses.was = was;
+  BuildLeaveText();
+  SetScreenTexts();
 }
 
 void ScreenPaint(const ScreenFrame& f) {
@@ -884,7 +946,7 @@ void ScreenBell() {
 
 void ScreenStopMouse() {
   if (!Curses.open || !Curses.info.mouse) return;
-  WriteAll(TtyFd(), kMouseOff);
+  WriteAll(TtyFd(), ModesBack(ModeGroup::Reports, Curses.was, Capability));
   Curses.info.mouse = false;
 }
 
@@ -894,11 +956,11 @@ void ScreenClose() {
   TtySetScreenTexts("", "");
   const Capabilities& caps = Curses.caps;
   SetLineDrawing(false);
-  Send(kAltKeysOff);
-  Send(Curses.shapeReset);
+  Send(ModesBack(ModeGroup::Keys, Curses.was, Capability));
   Send(caps.sgr0);
   Send(caps.show);
   Send(caps.leave);
+  Send(Curses.shapeReset);
   if (Curses.sizeTaken) Send(Curses.sizeBack);
   Flush();
   Curses.open = false;

@@ -11,6 +11,8 @@
 
 namespace pc::terminal {
 
+struct TerminalModes;
+
 // What the terminal can do, found before the full screen opens.
 struct TerminalInfo {
   bool present = false;  // the process has a controlling terminal
@@ -18,8 +20,12 @@ struct TerminalInfo {
   bool utf8 = false;     // the locale's characters are UTF-8
   bool mouse = false;    // it reports the mouse the xterm way
   Palette palette = Palette::Colour16;
+  ColourValues colourValues = ColourValues::TerminalPalette;  // of 16 colours and more
   int rows = 25, cols = 80;
   std::vector<KeyString> keys;  // its own key strings, ahead of the built-in sequences
+  // The host error (errno) that kept the terminal from being opened or its type from being
+  // read (too many open files), 0 when there was none.
+  int failure = 0;
 };
 TerminalInfo ProbeTerminal();
 
@@ -27,6 +33,13 @@ TerminalInfo ProbeTerminal();
 // terminal cannot.
 bool ScreenOpen(const TerminalInfo& info);
 bool ScreenIsOpen();
+// The notice of a small terminal is up in place of the screen: no key or click may reach the
+// program, since it acts on a screen the user cannot see.
+bool ScreenShowsNotice();
+// The opening and every continuation asked the terminal what its input modes and cursor shape
+// were; what its replies say is handed to ScreenModesWere, and every end gives that back.
+bool ScreenAsksModes();
+void ScreenModesWere(const TerminalModes& was);
 
 struct ScreenFrame {
   const uint8_t* video = nullptr;  // cells of character and attribute, 160 bytes a row

@@ -111,6 +111,8 @@ int RunGuarded(Backend& backend, const RunSetup& setup, void (*program)()) {
 }  // namespace
 
 int RunInLineMode(int argc, char** argv, void (*program)()) {
+  // A run in line mode writes no file; the end signals are taken when it takes the terminal
+  // for a key (TtyEnterRaw), and not before, which would cost its start more than its work.
   HoldClosedStandardDescriptors();
   terminal::LineBackend backend;
   try {
@@ -122,6 +124,7 @@ int RunInLineMode(int argc, char** argv, void (*program)()) {
 
 int RunOnTerminal(int argc, char** argv, void (*program)()) {
   HoldClosedStandardDescriptors();
+  terminal::InstallEndSignals();
   // The locale says whether the terminal speaks UTF-8; only its character type is taken.
   std::setlocale(LC_CTYPE, "");
   const RunSetup setup = ProcessSetup(argc, argv, true);
@@ -131,6 +134,7 @@ int RunOnTerminal(int argc, char** argv, void (*program)()) {
 
 int RunWithoutTerminal(int argc, char** argv, void (*program)()) {
   HoldClosedStandardDescriptors();
+  terminal::InstallEndSignals();
   const RunSetup setup = ProcessSetup(argc, argv, true);
   StreamBackend backend;
   return RunGuarded(backend, setup, program);

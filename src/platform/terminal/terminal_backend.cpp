@@ -91,6 +91,7 @@ void TerminalBackend::Present() {
   if (!screenTried_) {
     screenTried_ = true;
     if (ScreenOpen(info_)) inputRaw_ = true;
+    if (ScreenAsksModes()) replies_.Expect(Clock::now());
   }
   if (!ScreenIsOpen()) {
     PrintPlainScreen();
@@ -124,7 +125,10 @@ void TerminalBackend::ModeChanged(int) {
 
 void TerminalBackend::TakeRedraws() {
   if (TtyTakeResize()) ScreenResized();
-  if (TtyTakeContinue()) ScreenContinued();
+  if (TtyTakeContinue()) {
+    ScreenContinued();
+    if (ScreenAsksModes()) replies_.Expect(Clock::now());  // asked again on the way back
+  }
 }
 
 bool TerminalBackend::OpenInput() {
@@ -180,6 +184,14 @@ bool TerminalBackend::TakeOne(const TermInput& in) {
 }
 
 bool TerminalBackend::Take(std::vector<TermInput>& inputs) {
+  if (ScreenShowsNotice()) {
+    // The program would act on a screen the user cannot see: what is typed or clicked is
+    // dropped, not kept for later, and a button held goes up.
+    inputs.clear();
+    const bool held = mouse_.buttons != 0;
+    mouse_.buttons = 0;
+    return held;
+  }
   bool changed = false;
   for (const TermInput& in : inputs) {
     if (!held_.empty() || (!keys_.empty() && StartsATap(in))) {
@@ -215,8 +227,8 @@ void TerminalBackend::Pump(int waitMs) {
   std::vector<TermInput> inputs;
   for (;;) {
     int timeout = waitMs < 0 ? -1 : MsUntil(until);
-    if (decoder_.Pending()) {
-      const int rest = MsUntil(escapeDeadline_);
+    if (decoder_.Pending() || replies_.Holding()) {
+      const int rest = MsUntil(ExpireAt());
       timeout = timeout < 0 ? rest : std::min(timeout, rest);
     }
     // Pasted text that no field takes is read to its end in one go, however long the wait
@@ -240,7 +252,10 @@ void TerminalBackend::Pump(int waitMs) {
       const ssize_t got = read(TtyFd(), buffer, sizeof buffer);
       if (got > 0) {
         ++inputCount_;
-        decoder_.Feed(std::string_view(buffer, static_cast<size_t>(got)), inputs);
+        decoder_.Feed(
+            replies_.Take(std::string_view(buffer, static_cast<size_t>(got)), Clock::now()),
+            inputs);
+        if (replies_.TakeNews()) ScreenModesWere(replies_.Modes());
         escapeDeadline_ = Clock::now() + std::chrono::milliseconds(escapeDelayMs_);
         changed = Take(inputs);
       } else if (got == 0 || (errno != EINTR && errno != EAGAIN)) {
@@ -248,7 +263,8 @@ void TerminalBackend::Pump(int waitMs) {
         return;
       }
     }
-    if (decoder_.Pending() && Clock::now() >= escapeDeadline_) {
+    if ((decoder_.Pending() || replies_.Holding()) && Clock::now() >= ExpireAt()) {
+      decoder_.Feed(replies_.Release(), inputs);
       decoder_.Expire(inputs);
       changed = Take(inputs) || changed;
     }
@@ -304,6 +320,10 @@ bool TerminalBackend::MousePresent() {
 
 bool TerminalBackend::HasTerminal() {
   return info_.present && info_.known;
+}
+
+int TerminalBackend::TerminalFailure() {
+  return DosCodeOfErrno(info_.failure);
 }
 
 void TerminalBackend::MouseState(int& buttons, int& x, int& y) {
@@ -410,16 +430,26 @@ void TerminalBackend::LineWaitKey() {
   inputRaw_ = false;
 }
 
+TerminalBackend::Clock::time_point TerminalBackend::ExpireAt() const {
+  // The start of a reply is held while replies are awaited, a lone Esc among them.
+  return replies_.Holding() ? std::max(escapeDeadline_, replies_.HoldUntil()) : escapeDeadline_;
+}
+
 void TerminalBackend::DrainQuietly() {
-  // Reports the terminal sent before it read "mouse off" are still on their way. It answers a
-  // status request in the order it reads, so once the answer is in nothing of the mouse's is
-  // left to come: the wait is one round trip to the terminal, no fixed quiet time. A terminal
-  // that never answers is given up on after kDrainMaxMs.
+  // Reports the terminal sent before it read "mouse off" are still on their way, and replies
+  // to the screen's questions may be too: what they say is given back at the end. The terminal
+  // answers a status request in the order it reads, so once that answer is in nothing of the
+  // mouse's and no reply is left to come: the wait is one round trip to the terminal, no fixed
+  // quiet time. A terminal that never answers is given up on after kDrainMaxMs, or when the
+  // wait for its replies ends, whichever is later.
   if (!WriteAll(TtyFd(), kStatusRequest)) return;
   const Clock::time_point until = Clock::now() + std::chrono::milliseconds(kDrainMaxMs);
   std::string seen;  // the end of what came, where an answer split across reads starts
   char buffer[4096];
-  for (int left = MsUntil(until); left > 0; left = MsUntil(until)) {
+  for (;;) {
+    int left = MsUntil(until);
+    if (replies_.Awaiting(Clock::now())) left = std::max(left, MsUntil(replies_.HoldUntil()));
+    if (left <= 0) return;
     pollfd fd = {TtyFd(), POLLIN, 0};
     const int ready = poll(&fd, 1, left);
     if (ready < 0 && errno == EINTR) continue;
@@ -427,7 +457,10 @@ void TerminalBackend::DrainQuietly() {
     const ssize_t got = read(TtyFd(), buffer, sizeof buffer);
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) return;
-    seen.append(buffer, static_cast<size_t>(got));
+    const std::string_view bytes(buffer, static_cast<size_t>(got));
+    replies_.Take(bytes, Clock::now());
+    if (replies_.TakeNews()) ScreenModesWere(replies_.Modes());
+    seen.append(bytes);
     // "0n" is all well, "3n" a terminal in trouble: either is the answer.
     for (size_t at = seen.find("\x1b["); at != std::string::npos; at = seen.find("\x1b[", at + 1)) {
       if (at + 3 < seen.size() && (seen[at + 2] == '0' || seen[at + 2] == '3') &&

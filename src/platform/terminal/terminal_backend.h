@@ -8,6 +8,7 @@
 
 #include "platform/backend.h"
 #include "platform/terminal/curses_screen.h"
+#include "platform/terminal/input_modes.h"
 #include "platform/terminal/key_decoder.h"
 #include "platform/terminal/mouse_driver.h"
 
@@ -41,6 +42,7 @@ class TerminalBackend final : public Backend {
 
   // A controlling terminal whose type the terminal database knows: the full screen can open.
   bool HasTerminal() override;
+  int TerminalFailure() override;
   void Finish(int exitCode) override;
 
  private:
@@ -65,6 +67,8 @@ class TerminalBackend final : public Backend {
   void DrainQuietly();
   // The screen as text on a terminal where the full screen cannot open.
   void PrintPlainScreen();
+  // When what the decoder and the reply reader hold is taken as it stands.
+  Clock::time_point ExpireAt() const;
   static int MsUntil(Clock::time_point t);
   int MsSince(Clock::time_point t) const;
 
@@ -73,6 +77,7 @@ class TerminalBackend final : public Backend {
   bool inputRaw_ = false;
   bool inputLost_ = false;
   KeyDecoder decoder_;
+  ReplyReader replies_;  // in front of the decoder: the replies to the screen's questions
   int escapeDelayMs_ = kDefaultEscapeDelayMs;
   Clock::time_point escapeDeadline_{};
   Clock::time_point lastPump_{};

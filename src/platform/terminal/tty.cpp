@@ -9,17 +9,16 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
+#include <string>
 
 #include "platform/platform.h"
 
 namespace pc::terminal {
 
 namespace {
-
-constexpr size_t kTextMax = 512;
 
 struct TtyState {
   int fd = -1;
@@ -28,14 +27,17 @@ struct TtyState {
   termios raw{};
   volatile sig_atomic_t active = 0;  // raw settings (and perhaps the full screen) in force
   volatile sig_atomic_t fullScreen = 0;
-  char leave[kTextMax] = {};
-  size_t leaveLength = 0;
-  char enter[kTextMax] = {};
-  size_t enterLength = 0;
+  // The texts to leave full-screen and to come back, whole however long: the handlers write
+  // the pair at live, and a new pair is put in the other before live turns to it, so that a
+  // handler never meets a text half changed.
+  std::string leave[2];
+  std::string enter[2];
+  volatile sig_atomic_t live = 0;
   int wake[2] = {-1, -1};
   volatile sig_atomic_t resized = 0;
   volatile sig_atomic_t continued = 0;
   bool handlersInstalled = false;
+  bool endHandlersInstalled = false;
 };
 TtyState Tty;
 
@@ -84,7 +86,10 @@ void OnStop(int) {
   sigaction(SIGTSTP, &action, nullptr);
   if (wasActive) {
     tcsetattr(Tty.fd, TCSANOW, &Tty.raw);
-    if (wasFullScreen) RawWrite(Tty.fd, Tty.enter, Tty.enterLength);
+    if (wasFullScreen) {
+      const std::string& enter = Tty.enter[Tty.live];
+      RawWrite(Tty.fd, enter.data(), enter.size());
+    }
     Tty.fullScreen = wasFullScreen ? 1 : 0;
     Tty.active = 1;
     Tty.continued = 1;
@@ -112,25 +117,32 @@ void OnResize(int) {
   errno = savedErrno;
 }
 
-void Install(int sig, void (*handler)(int), bool keepIgnored) {
+void Install(int sig, void (*handler)(int), bool keepIgnored, const sigset_t* mask = nullptr) {
   struct sigaction old {};
   sigaction(sig, nullptr, &old);
   // A signal the process was started ignoring (nohup, a background job) stays ignored.
   if (keepIgnored && old.sa_handler == SIG_IGN) return;
   struct sigaction action {};
   action.sa_handler = handler;
-  sigemptyset(&action.sa_mask);
+  if (mask != nullptr) {
+    action.sa_mask = *mask;
+  } else {
+    sigemptyset(&action.sa_mask);
+  }
   action.sa_flags = SA_RESTART;
   sigaction(sig, &action, nullptr);
 }
 
+// The signals whose own action ends the process, each of which goes through the end step
+// first: those another process or the system sends (a limit of processor time, a timer, a
+// user's signal, the real-time ones), and those of the program's own faults, which are taken
+// even where the process was started ignoring them.
+constexpr int kSentEnds[] = {SIGINT,  SIGTERM,   SIGHUP,  SIGQUIT, SIGPIPE, SIGALRM,   SIGUSR1,
+                             SIGUSR2, SIGVTALRM, SIGPROF, SIGXCPU, SIGIO,   SIGSTKFLT, SIGPWR};
+constexpr int kFaultEnds[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS};
+
 void AtExit() {
   TtyLeave();
-}
-
-void CopyText(const std::string& text, char* to, size_t& length) {
-  length = text.size() < kTextMax ? text.size() : kTextMax;
-  std::memcpy(to, text.data(), length);
 }
 
 }  // namespace
@@ -170,16 +182,22 @@ void TtyEnterRaw() {
 }
 
 void TtySetScreenTexts(const std::string& leave, const std::string& enter) {
-  Tty.fullScreen = 0;
-  CopyText(leave, Tty.leave, Tty.leaveLength);
-  CopyText(enter, Tty.enter, Tty.enterLength);
+  const int next = 1 - Tty.live;
+  Tty.leave[next] = leave;
+  Tty.enter[next] = enter;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  Tty.live = next;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
   Tty.fullScreen = leave.empty() && enter.empty() ? 0 : 1;
 }
 
 void TtyLeave() {
   if (!Tty.active) return;
   Tty.active = 0;
-  if (Tty.fullScreen) RawWrite(Tty.fd, Tty.leave, Tty.leaveLength);
+  if (Tty.fullScreen) {
+    const std::string& leave = Tty.leave[Tty.live];
+    RawWrite(Tty.fd, leave.data(), leave.size());
+  }
   Tty.fullScreen = 0;
   // TCSAFLUSH drops what was typed and not read, so no stray bytes reach the shell.
   tcsetattr(Tty.fd, TCSAFLUSH, &Tty.saved);
@@ -189,11 +207,27 @@ void TtyInstallSignals() {
   if (Tty.handlersInstalled) return;
   Tty.handlersInstalled = true;
   if (pipe2(Tty.wake, O_CLOEXEC | O_NONBLOCK) != 0) Tty.wake[0] = Tty.wake[1] = -1;
-  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) Install(sig, OnEndSignal, true);
-  for (int sig : {SIGSEGV, SIGABRT, SIGBUS, SIGFPE}) Install(sig, OnEndSignal, false);
+  InstallEndSignals();
   Install(SIGTSTP, OnStop, true);
   Install(SIGCONT, OnContinue, false);
   Install(SIGWINCH, OnResize, false);
+}
+
+void InstallEndSignals() {
+  if (Tty.endHandlersInstalled) return;
+  Tty.endHandlersInstalled = true;
+  // A file grown past the process's limit fails its write (EFBIG), which a save reports as a
+  // full disk, keeping the old file, instead of ending the process in the middle of it.
+  signal(SIGXFSZ, SIG_IGN);
+  // One end step at a time: a second end signal waits until the first has put things back.
+  sigset_t ends;
+  sigemptyset(&ends);
+  for (int sig : kSentEnds) sigaddset(&ends, sig);
+  for (int sig : kFaultEnds) sigaddset(&ends, sig);
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) sigaddset(&ends, sig);
+  for (int sig : kSentEnds) Install(sig, OnEndSignal, true, &ends);
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) Install(sig, OnEndSignal, true, &ends);
+  for (int sig : kFaultEnds) Install(sig, OnEndSignal, false, &ends);
 }
 
 int TtyWakeFd() {

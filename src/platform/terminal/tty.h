@@ -20,8 +20,12 @@ void TtySetScreenTexts(const std::string& leave, const std::string& enter);
 // signal handler; does nothing when the terminal is not in use.
 void TtyLeave();
 
-// The signal handlers: restoring ends (SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV, SIGABRT,
-// SIGBUS, SIGFPE), suspension (SIGTSTP, SIGCONT) and resizes (SIGWINCH).
+// Every signal whose own action ends the process first removes the new files being written
+// and gives the terminal back (when in use), then takes that action; SIGXFSZ is ignored, so
+// that a file past the size limit fails its write. Once for the process, at its start.
+void InstallEndSignals();
+// The signal handlers of a run on the terminal: the end signals above, suspension (SIGTSTP,
+// SIGCONT) and resizes (SIGWINCH).
 void TtyInstallSignals();
 // A descriptor that becomes readable when a resize or a continuation wants a redraw.
 int TtyWakeFd();

@@ -197,4 +197,32 @@ TEST_F(ConfigSearchTest, WithoutAHomeOrWithTheCOptionNothingGoesToTheUsersDirect
   EXPECT_FALSE(fs::exists(user() / ".config"));
 }
 
+// A settings directory that cannot be made says why the save failed: under a directory the
+// user may not write it is access denied, under a file it is a path that is not there.
+TEST_F(ConfigSearchTest, AUsersDirectoryThatCannotBeMadeSaysWhy) {
+  RefuseNewFiles(prog());
+  std::ofstream(root_ / "afile") << "x";
+  OrdinaryUser ordinary(root_);
+  if (!ordinary.Active() || CanCreateIn(prog()) || CanCreateIn("/")) {
+    GTEST_SKIP() << "no ordinary user to act as here";
+  }
+  const struct {
+    std::vector<std::pair<std::string, std::string>> env;
+    std::string detail;
+  } cases[] = {
+      {{{"HOME", "/"}}, "File access denied"},
+      {{{"HOME", user().string()}, {"XDG_CONFIG_HOME", (root_ / "afile").string()}},
+       "Invalid path or file name"},
+  };
+  for (const auto& c : cases) {
+    auto run = LoadAndSave(c.env);
+    ASSERT_TRUE(run.scriptUsedUp) << "the warning waits for a key";
+    const std::string screen = frame_test::ScreenText();
+    EXPECT_NE(screen.find("Can not write to"), std::string::npos) << screen;
+    EXPECT_NE(screen.find(c.detail), std::string::npos) << c.detail << "\n" << screen;
+    LoadAndSave(c.env, {}, 1);
+    EXPECT_EQ(PendingExitCode, 60) << c.detail;
+  }
+}
+
 }  // namespace

@@ -15,9 +15,11 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "../support/refusing_places.h"
 #include "platform/headless/headless.h"
 #include "platform/platform.h"
 
@@ -324,9 +326,11 @@ TEST_F(DosFiles, FileStepsWorkTogether) {
 TEST(DosCodes, HostErrorsMapToDosCodes) {
   const struct {
     int err, code;
-  } cases[] = {{0, 0},        {ENOENT, 2},   {ENOTDIR, 3}, {ENAMETOOLONG, 3}, {EMFILE, 4},
-               {ENFILE, 4},   {EACCES, 5},   {EPERM, 5},   {EISDIR, 5},       {EBADF, 6},
-               {ENOSPC, 101}, {EDQUOT, 101}, {EFBIG, 101}, {EROFS, 150}};
+  } cases[] = {{0, 0},        {ENOENT, 2},  {ENOTDIR, 3},     {ENAMETOOLONG, 3}, {ELOOP, 3},
+               {EMFILE, 4},   {ENFILE, 4},  {EACCES, 5},      {EPERM, 5},        {EISDIR, 5},
+               {EXDEV, 5},    {EBADF, 6},   {ENOMEM, 8},      {ENOSPC, 101},     {EDQUOT, 101},
+               {EFBIG, 101},  {EROFS, 150}, {ENOMEDIUM, 152}, {ESPIPE, 156},     {ENXIO, 160},
+               {ENODEV, 160}, {EIO, 162}};
   for (const auto& c : cases) EXPECT_EQ(pc::DosCodeOfErrno(c.err), c.code) << c.err;
 }
 
@@ -377,6 +381,42 @@ TEST_F(DosFiles, RunningOutOfHandlesGivesTooManyOpenFiles) {
   EXPECT_EQ(code, pc::kDosTooManyFiles);
 }
 
+// A directory on the way that could not be read for a name in another case gives the reason
+// it could not: out of descriptors, or not the user's to read; not a path that is not there.
+TEST_F(DosFiles, ADirectoryThatCannotBeReadGivesItsReason) {
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+  rlimit low = saved;
+  low.rlim_cur = 64;
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
+  int full = 0;
+  InRun(root, [&] {
+    std::vector<int> held;
+    for (int fd = dup(0); fd >= 0; fd = dup(0)) held.push_back(fd);
+    std::string host;
+    full = pc::HostPath("DATA\\x.txt", host);
+    for (int fd : held) close(fd);
+  });
+  setrlimit(RLIMIT_NOFILE, &saved);
+  EXPECT_EQ(full, pc::kDosTooManyFiles);
+
+  fs::create_directories(root + "/locked/sub");
+  ASSERT_EQ(chmod((root + "/locked").c_str(), 0311), 0);  // searchable, not readable
+  {
+    // Permission bits hold only for an ordinary user; where none can be acted as, this half
+    // is left out.
+    test_places::OrdinaryUser user(root);
+    if (user.Active()) {
+      InRun(root, [&] {
+        std::string host;
+        EXPECT_EQ(pc::HostPath("locked\\sub\\x.txt", host), 0) << "the exact name is found";
+        EXPECT_EQ(pc::HostPath("locked\\SUB\\x.txt", host), pc::kDosAccessDenied);
+      });
+    }
+  }
+  chmod((root + "/locked").c_str(), 0755);
+}
+
 TEST_F(DosFiles, AFileLeftOpenIsClosedWhenTheRunEnds) {
   int handle = -1;
   InRun(root, [&] { pc::DosOpen("plain.cfg", pc::OpenMode::Read, handle); });
@@ -415,3 +455,161 @@ TEST_F(DosFiles, TheRunsPathsAreInDosForm) {
 }
 
 }  // namespace
+
+// Symbolic links in shared directories: a link is followed only when the user may trust it.
+// In a directory everyone may write that keeps names for their owners (the sticky bit) that
+// is the user's own link or the directory owner's; elsewhere every link is. The links here
+// lead to a file of the user's own, which a followed link would let another user overwrite.
+class SharedLinks : public DosFiles {
+ protected:
+  static constexpr uid_t kOther = 54321;  // a user who is neither this one nor the owner
+  void SetUp() override {
+    DosFiles::SetUp();
+    ASSERT_EQ(chmod(root.c_str(), 0755), 0);
+    fs::create_directories(root + "/shared");
+    fs::create_directories(root + "/own");
+    Touch("own/precious", "precious");
+  }
+  // A link named name in dir to own/precious, belonging to owner.
+  void Plant(const std::string& dir, const std::string& name, uid_t owner) {
+    const std::string link = root + "/" + dir + "/" + name;
+    fs::remove(link);
+    fs::create_symlink(root + "/own/precious", link);
+    ASSERT_EQ(lchown(link.c_str(), owner, owner), 0);
+  }
+  std::string Precious() {
+    std::ifstream in(root + "/own/precious");
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+};
+
+TEST_F(SharedLinks, AnotherUsersLinkInASharedStickyDirectoryIsNotFollowed) {
+  if (geteuid() != 0) GTEST_SKIP() << "links of other users can be made only as root";
+  // Each way a name is opened, made or replaced; the result when the link is followed.
+  const struct {
+    const char* what;
+    std::function<int(const std::string&)> use;
+    int followed;
+  } uses[] = {
+      {"read",
+       [](const std::string& name) {
+         int handle = -1;
+         const int code = pc::DosOpen(name, pc::OpenMode::Read, handle);
+         if (handle >= 0) pc::DosClose(handle);
+         return code;
+       },
+       0},
+      {"read-write",
+       [](const std::string& name) {
+         int handle = -1;
+         const int code = pc::DosOpen(name, pc::OpenMode::ReadWrite, handle);
+         if (handle >= 0) pc::DosClose(handle);
+         return code;
+       },
+       0},
+      {"created",
+       [](const std::string& name) {
+         int handle = -1;
+         const int code = pc::DosCreate(name, handle);
+         if (handle >= 0) {
+           pc::DosWrite(handle, "trace", 5);
+           pc::DosClose(handle);
+         }
+         return code;
+       },
+       0},
+      {"appended",
+       [](const std::string& name) {
+         int handle = -1;
+         const int code = pc::DosAppend(name, handle);
+         if (handle >= 0) {
+           pc::DosWrite(handle, "screen", 6);
+           pc::DosClose(handle);
+         }
+         return code;
+       },
+       0},
+      {"replaced", [](const std::string& name) { return pc::DosReplaceFile(name, "dump", 4); }, 0},
+      // A name that is there, even as a link, is never made new.
+      {"made new",
+       [](const std::string& name) {
+         int handle = -1;
+         const int code = pc::DosCreateNew(name, handle);
+         if (handle >= 0) pc::DosClose(handle);
+         return code;
+       },
+       pc::kDosAccessDenied},
+  };
+  // The directory's mode, the link's owner, and whether it is followed.
+  const struct {
+    mode_t mode;
+    uid_t owner;
+    bool followed;
+  } places[] = {
+      {01777, kOther, false},    // another's link in /tmp's kind of directory
+      {01777, geteuid(), true},  // the user's own
+      {01777, 0, true},          // the directory owner's (root owns it here)
+      {0777, kOther, true},      // no sticky bit: anyone may swap any name anyway
+      {01775, kOther, true},     // not everyone may write there
+  };
+  for (const auto& place : places) {
+    ASSERT_EQ(chmod((root + "/shared").c_str(), place.mode), 0);
+    for (const auto& use : uses) {
+      Plant("shared", "link", place.owner);
+      Touch("own/precious", "precious");
+      int code = -1;
+      InRun(root, [&] { code = use.use("shared\\LINK"); });
+      const std::string label = std::string(use.what) + " mode " + std::to_string(place.mode) +
+                                " owner " + std::to_string(place.owner);
+      EXPECT_EQ(code, place.followed ? use.followed : pc::kDosAccessDenied) << label;
+      if (!place.followed) {
+        EXPECT_EQ(Precious(), "precious") << label;
+      }
+      EXPECT_TRUE(fs::is_symlink(root + "/shared/link")) << label;
+    }
+  }
+  // Another's link on the way to a file, as a directory, is not followed either.
+  ASSERT_EQ(chmod((root + "/shared").c_str(), 01777), 0);
+  fs::create_symlink(root + "/own", root + "/shared/dir");
+  ASSERT_EQ(lchown((root + "/shared/dir").c_str(), kOther, kOther), 0);
+  InRun(root, [&] {
+    EXPECT_EQ(pc::DosReplaceFile("shared\\dir\\precious", "x", 1), pc::kDosAccessDenied);
+  });
+  EXPECT_EQ(Precious(), "precious");
+}
+
+// A copy kept under a name of its own (a backup) replaces that name, never the file a link of
+// that name leads to, even the user's own; it takes the permissions, owner and group of the
+// file it copies.
+TEST_F(SharedLinks, ACopyReplacesItsNameAndTakesTheOriginalsMode) {
+  Touch("shared/KIV.CFG", "short");
+  ASSERT_EQ(chmod((root + "/shared/KIV.CFG").c_str(), 0600), 0);
+  const bool root_ = geteuid() == 0;
+  if (root_) {
+    ASSERT_EQ(chown((root + "/shared/KIV.CFG").c_str(), kOther, kOther), 0);
+  }
+  Plant("shared", "KIV.BAK", geteuid());
+  int code = -1;
+  InRun(root, [&] { code = pc::DosReplaceCopy("shared\\KIV.CFG", "shared\\KIV.BAK", "short", 5); });
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(Precious(), "precious");
+  const std::string backup = root + "/shared/KIV.BAK";
+  ASSERT_FALSE(fs::is_symlink(backup));
+  std::ifstream in(backup);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "short");
+  struct stat st;
+  ASSERT_EQ(stat(backup.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0600u);
+  if (root_) {
+    EXPECT_EQ(st.st_uid, kOther);
+    EXPECT_EQ(st.st_gid, kOther);
+  }
+}
+
+// Writing to a character device is writing to it: a dump to the null device is taken.
+TEST_F(DosFiles, AReplacedDeviceIsWrittenAsItIs) {
+  InRun(root, [&] {
+    EXPECT_EQ(pc::DosReplaceFile("C:\\dev\\null", "dump", 4), pc::kDosOk);
+    EXPECT_EQ(pc::DosReplaceFile("C:\\dev\\full", "dump", 4), pc::kDosDiskFull);
+  });
+}
