@@ -9,6 +9,7 @@
 #                      wake-ups while idle, instructions and dynamic loading (terminal_bench.cpp)
 #   bench/peekmvx.sh   PEEKMVX, last of 1,000,000 screens against a one-screen library
 #   bench/radixer.sh   RADIXER against a static C program doing the same conversion
+#   bench/paste.sh     a 1 MiB paste into a KIVTUNER form field against cat (paste_bench.cpp)
 # Timed figures run the program and its peer in turn, round by round, and give medians with the
 # spread of the rounds; the machine's load before and after the run is printed with the table,
 # as a busy machine can move the timed goals (the instruction and byte counts do not move).
@@ -22,7 +23,7 @@ trap 'rm -f "$rows"' EXIT
 load() { cut -d' ' -f1-3 /proc/loadavg 2>/dev/null || echo unknown; }
 load_before=$(load)
 status=0
-for script in terminal.sh peekmvx.sh radixer.sh view.sh; do
+for script in terminal.sh peekmvx.sh radixer.sh view.sh paste.sh; do
   # Rows are kept for the table; whatever else a script says goes on to the terminal.
   if ! "$here/$script" "$build" | tee -a "$rows" | grep -v '^row	'; then :; fi
   [ "${PIPESTATUS[0]}" = 0 ] || { echo "bench: $script failed" >&2; status=1; }

@@ -61,7 +61,9 @@ void EditField(int column, int row, int width, int fieldFg, int fieldBg, std::st
   PlaceCursor(field);
 
   while (true) {
+    pc::TakePastedText(true);
     uint8_t key = KbdGetKey();
+    pc::TakePastedText(false);
     int length = static_cast<int>(field.text.size());
     bool changed = false;
     switch (key) {

@@ -294,7 +294,10 @@ Outcome Act(uint8_t key, bool& moved) {
 }
 
 Outcome KeyStep() {
+  // Pasted text is typed into the field; at the waits below this one (help, questions) not.
+  pc::TakePastedText(true);
   uint8_t key = KbdReadEvent();
+  pc::TakePastedText(false);
   LastKey = key;
   InputField& f = Current();
   if (f.HelpProc != nullptr && key == kKeyF1) {

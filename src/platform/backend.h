@@ -24,6 +24,8 @@ class Backend {
   // input comes when the tests before it (with nothing else between) found nothing for a while.
   virtual bool KeyWaiting() = 0;
   virtual uint16_t ReadKey() = 0;  // blocks; scan * 256 + character
+  // See pc::TakePastedText; a back-end without pasted text has nothing to do.
+  virtual void TakePastedText(bool) {}
   virtual bool MousePresent() = 0;
   // The pointer in driver units (8 per cell) and the buttons; SetMouse moves it.
   virtual void MouseState(int& buttons, int& x, int& y) = 0;

@@ -17,6 +17,10 @@ uint16_t ReadKey() {
   return CurrentBackend().ReadKey();
 }
 
+void TakePastedText(bool on) {
+  CurrentBackend().TakePastedText(on);
+}
+
 bool MouseVectorSet() {
   return CurrentBackend().MousePresent();
 }

@@ -46,6 +46,10 @@ bool KeyWaiting();
 // Waits for and removes the next keystroke: scan code * 256 + character, the character 0 for
 // an extended key.
 uint16_t ReadKey();
+// Whether text pasted into the terminal is taken as typed keys: on only while a reader that
+// types keys into a field (a form, the line editor) waits. Text pasted at any other wait is
+// dropped with a bell, so that a paste never chooses a pick or answers a question.
+void TakePastedText(bool on);
 
 // ---- Mouse driver (int 33h) --------------------------------------------------------------
 bool MouseVectorSet();  // the int 33h vector is not empty

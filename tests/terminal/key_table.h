@@ -67,6 +67,20 @@ inline const std::vector<KeyCase>& KeyCases() {
       {"PgUp", "\x1b[5~", 201, 0x4900},
       {"PgDn", "\x1b[6~", 209, 0x5100},
       {"Shift-Up xterm: as Up", "\x1b[1;2A", 200, 0x4800},
+      // st with the keypad in normal mode sends editing commands: Delete as CSI P, Insert as
+      // CSI 4 h; ansi's Insert is CSI L. Their shifted forms are the same PC keys.
+      {"Del st", "\x1b[P", 211, 0x5300},
+      {"Shift-Del st", "\x1b[2K", 211, 0x5300},
+      {"Ins st", "\x1b[4h", 210, 0x5200},
+      {"Shift-Ins st", "\x1b[4l", 210, 0x5200},
+      {"Ins ansi", "\x1b[L", 210, 0x5200},
+      {"Shift-F1 without the 1", "\x1b[2P", 212, 0x5400},
+      // A sub-parameter (after ":") belongs to the parameter before it.
+      {"Ctrl-Right, the key number with a sub-parameter", "\x1b[1:1;5C", 244, 0x7400},
+      {"Del, the modifier with a sub-parameter", "\x1b[3;1:1~", 211, 0x5300},
+      // The window's focus reports are no keys.
+      {"Focus in", "\x1b[I", -1, 0},
+      {"Focus out", "\x1b[O", -1, 0},
 
       // Shift-Tab and Ctrl with the cursor keys.
       {"Shift-Tab", "\x1b[Z", 143, 0x0F00},
@@ -123,6 +137,14 @@ inline const std::vector<KeyCase>& KeyCases() {
       {"Alt-O, nothing following", "\x1bO", 152, 0x1800},
       {"Alt-[, nothing following", "\x1b[", 154, 0x1A00},
       {"Esc alone", "\x1b", 27, 0x011B},
+      {"Alt-P, nothing following", "\x1bP", 153, 0x1900},
+      {"Alt-], nothing following", "\x1b]", 155, 0x1B00},
+
+      // The terminal's answers to queries are no keys: a mode's state (DECRPM), the cursor
+      // shape (DECRQSS, a device control string), a colour (an operating system command).
+      {"DECRPM answer", "\x1b[?1036;1$y", -1, 0},
+      {"DECRQSS answer, ended by ST", "\x1bP1$r2 q\x1b\\", -1, 0},
+      {"OSC answer, ended by BEL", "\x1b]11;rgb:0000/0000/0000\x07", -1, 0},
 
       // Characters and control keys.
       {"Backspace 127", "\x7f", 8, 0x0E08},

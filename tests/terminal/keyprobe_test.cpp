@@ -181,6 +181,42 @@ TEST(KeyProbe, AHeldLeftButtonRepeatsAndBothButtonsGiveNothing) {
   EXPECT_EQ(probe.Quit(), 0);
 }
 
+// A button the terminal reports down and never up (QTerminal's own menu on a right click)
+// repeats until the window loses the focus or a key comes; a move that reports a button never
+// pressed (urxvt, after a click) is no press.
+TEST(KeyProbe, AButtonIsHeldOnlyFromItsPressUntilReleaseFocusOutOrAKey) {
+  KeyProbe probe;
+  ASSERT_TRUE(probe.Ready());
+  ProbeMouse mouse(probe);
+  auto repeatsStopped = [&] {
+    probe.screen.Pump(200);  // a repeat on its way when it ended
+    const long count = probe.Count();
+    probe.screen.Pump(400);
+    return probe.Count() == count;
+  };
+  for (const std::string end : {"\x1b[O", "z"}) {
+    const long start = probe.Count();
+    probe.screen.Send(mouse.Report(2, 0, 0, 'M'));
+    ASSERT_TRUE(probe.screen.WaitFor([&] { return probe.Count() - start >= 3; }, 10000)) << end;
+    EXPECT_EQ(probe.Last(), "code=132 mouse");
+    probe.screen.Send(end);
+    EXPECT_TRUE(repeatsStopped()) << end;
+  }
+  EXPECT_EQ(probe.Last(), KeyLine(122, 0x2C7A));
+
+  for (int button : {0, 2}) {
+    const std::string line = button == 0 ? "code=133 mouse" : "code=132 mouse";
+    EXPECT_EQ(probe.Expect(mouse.Report(button, 0, 0, 'M') + mouse.Report(button, 0, 0, 'm'), line),
+              line);
+    ASSERT_TRUE(repeatsStopped());
+    // Moves within the thresholds, each reporting the button of the click before.
+    probe.screen.Send(mouse.Report(32 + button, 1, 0, 'M') + mouse.Report(32 + button, -1, 0, 'M'));
+    EXPECT_TRUE(repeatsStopped()) << button;
+    EXPECT_EQ(probe.Expect("y", KeyLine(121, 0x1579)), KeyLine(121, 0x1579)) << button;
+  }
+  EXPECT_EQ(probe.Quit(), 0);
+}
+
 // CPU time of a whole run of the probe that waits idleMs before it ends.
 long RunCpuMs(int idleMs) {
   KeyProbe probe;

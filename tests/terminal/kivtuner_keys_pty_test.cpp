@@ -104,7 +104,6 @@ TEST(KivtunerKeysPty, LettersBeyondAsciiAreNoKeysAndCtrlSAcceptsTheForm) {
   pty.Send(std::string(kDown) + kDown + kDown);
   pty.Pump(200);
   std::vector<std::string> before;
-  before.reserve(pty.Rows());
   for (int row = 0; row < pty.Rows(); ++row) before.push_back(pty.Row(row));
   pty.Send("M\xc3\xbcller");
   ASSERT_TRUE(pty.WaitFor([&] { return pty.Row(findRow).find("MLLER_") != std::string::npos; }))
@@ -232,6 +231,62 @@ TEST(KivtunerKeysPty, ATapOnLeaveKivTunerLeavesAtOnceWhenNothingChanged) {
   pty.Send(Tap(Where(pty, "Leave KivTuner")));
   EXPECT_EQ(ExitCode(pty.WaitExit()), 0);
   EXPECT_FALSE(pty.AltScreen());
+}
+
+}  // namespace
+
+namespace {
+
+// Pasted text, as a terminal sends it with bracketed paste on: its characters are typed into
+// the current field; its line breaks, tabs, Esc and Ctrl-S are dropped, so the paste neither
+// moves to another field nor ends or cancels the form. Where no field waits, it is dropped.
+TEST(KivtunerKeysPty, PastedTextIsTypedIntoTheCurrentFieldAndNeverLeavesIt) {
+  if (!Built()) GTEST_SKIP() << "kivtuner and its help library have not been built";
+  Install install;
+  PtyScreen pty;
+  install.Start(pty);
+  ASSERT_TRUE(pty.WaitForText("Leave KivTuner")) << pty.Text();
+  const int home = MarkerRow(pty);
+  // In the menu there is no field: the paste is dropped with a bell, and no pick is chosen.
+  const std::string menu = pty.Text();
+  const long bells = Bells(pty);
+  pty.Send("\x1b[200~Start-Up Settings\r\x1b[B 1 2 a b c d e f g\x1b[201~");
+  ASSERT_TRUE(pty.WaitFor([&] { return Bells(pty) > bells; })) << "a bell says it was dropped";
+  pty.Pump(300);
+  EXPECT_EQ(pty.Text(), menu);
+  pty.Send(std::string(kDown) + kDown);
+  ASSERT_TRUE(pty.WaitFor([&] { return MarkerRow(pty) == home + 3; })) << pty.Text();
+  pty.Send("\r");
+  ASSERT_TRUE(pty.WaitFor([&] { return ShowsStartUpSettings(pty); })) << pty.Text();
+  const Spot label = Where(pty, "Initial Find Text");
+  ASSERT_GE(label.row, 0);
+  const Spot field = {label.row, label.col + 18};
+  pty.Send(std::string(kDown) + kDown + kDown);
+  ASSERT_TRUE(pty.WaitFor([&] { return pty.CellAt(field.row, field.col).bg == 4; })) << pty.Text();
+  std::vector<std::string> before;
+  for (int row = 0; row < pty.Rows(); ++row) before.push_back(pty.Row(row));
+
+  pty.Send("\x1b[200~ab\ncd\r\tef\x1b\x13gh\r\n\x1b[201~");
+  ASSERT_TRUE(pty.WaitFor([&] {
+    return pty.Row(label.row).find("Text ABCDEFGH_") != std::string::npos;
+  })) << pty.Text();
+  pty.Pump(300);  // anything the paste might still have set off
+  EXPECT_EQ(pty.CellAt(field.row, field.col).bg, 4) << "the field is still the current one";
+  EXPECT_EQ(pty.Text().find("Abandon"), std::string::npos) << pty.Text();
+  for (int row = 0; row < pty.Rows(); ++row) {
+    if (row == label.row) continue;
+    EXPECT_EQ(pty.Row(row), before[row]) << "row " << row;
+  }
+  // Keys typed after the paste act as keys again.
+  pty.Send("x" + std::string(kCtrlS));
+  ASSERT_TRUE(pty.WaitForText("Leave KivTuner")) << pty.Text();
+  pty.Send(kEsc);
+  ASSERT_TRUE(pty.WaitForText("DO YOU WANT TO SAVE THIS CONFIGURATION?")) << pty.Text();
+  pty.Send("y");
+  EXPECT_EQ(ExitCode(pty.WaitExit()), 0);
+  EXPECT_EQ(install.Saved().substr(kInitFindOffset, 10),
+            "\x09"
+            "ABCDEFGHX");
 }
 
 }  // namespace

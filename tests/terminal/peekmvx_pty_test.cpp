@@ -97,6 +97,29 @@ TEST(PeekmvxPty, WSavesTheScreenToTheNamedFile) {
   EXPECT_NE(saved.find("café, Müller, niño."), std::string::npos);
 }
 
+// Pasted text is no key that leaves the screen; in the file name's field it is typed, its line
+// break left out.
+TEST(PeekmvxPty, PastedTextGoesOnlyIntoTheFileNamesField) {
+  DemoDir dir;
+  PtyScreen pty;
+  StartIn(pty, dir, {"DEMO", "BOXES"});
+  ASSERT_TRUE(pty.WaitForText("W = Write screen to file"));
+  const std::string shown = pty.Text();
+  pty.Send("\x1b[200~hello\r\x1b[201~");
+  pty.Pump(400);
+  EXPECT_TRUE(pty.Running());
+  EXPECT_EQ(pty.Text(), shown);
+  pty.Send("w");
+  ASSERT_TRUE(pty.WaitForText("SCREEN.TXT____")) << pty.Text();
+  pty.Send("\x1b[200~pasted\n.txt\x1b[201~");
+  ASSERT_TRUE(pty.WaitForText("PASTED.TXT")) << pty.Text();
+  pty.Send("\r");
+  ASSERT_TRUE(pty.WaitForText("W = Write screen to file"));
+  pty.Send("q");
+  EXPECT_EQ(ExitCode(pty.WaitExit()), 0);
+  EXPECT_EQ(dir.Read("PASTED.TXT").substr(0, 13), "Code Page 437");
+}
+
 TEST(PeekmvxPty, HelpAndErrorsArePrintedAfterTheProgramEnds) {
   DemoDir dir;
   // No parameter, one, or a help request first although two are given.

@@ -81,6 +81,7 @@ void RunKeyProbe() {
   uint8_t previous = 0;
   DrawProbe(probe.colours, probe.events, probe.count);
   pc::SetTerminalTextHook(ShowText);
+  pc::TakePastedText(true);  // pasted text shows as the keys a form would take
   for (;;) {
     const uint32_t keysBefore = pc::TerminalKeystrokes();
     const uint8_t code = KbdReadEvent();

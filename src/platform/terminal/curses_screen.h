@@ -4,8 +4,10 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/terminal/cell_style.h"
+#include "platform/terminal/key_decoder.h"
 
 namespace pc::terminal {
 
@@ -20,6 +22,7 @@ struct TerminalInfo {
   Palette palette = Palette::Colour16;
   ColourValues colourValues = ColourValues::TerminalPalette;  // of 16 colours and more
   int rows = 25, cols = 80;
+  std::vector<KeyString> keys;  // its own key strings, ahead of the built-in sequences
   // The host error (errno) that kept the terminal from being opened or its type from being
   // read (too many open files), 0 when there was none.
   int failure = 0;

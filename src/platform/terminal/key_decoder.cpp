@@ -2,8 +2,10 @@
 // UTF-8 text and xterm mouse reports, turned into PC keystrokes.
 #include "platform/terminal/key_decoder.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <utility>
 
 #include "platform/terminal/bios_keys.h"
 
@@ -22,7 +24,10 @@ struct Params {
 };
 
 void EmitKey(std::vector<TermInput>& out, uint16_t key) {
-  if (key != 0) out.push_back(TermInput{TermInput::Key, key, {}});
+  if (key == 0) return;
+  TermInput in;
+  in.key = key;
+  out.push_back(std::move(in));
 }
 
 void EmitKey(std::vector<TermInput>& out, PcKey key, unsigned mods) {
@@ -184,12 +189,164 @@ void EmitMouse(std::vector<TermInput>& out, int b, int x, int y, bool release) {
   m.release = release || (m.button == MouseReport::None && !m.motion);
   m.col = x < 0 ? 0 : x;
   m.row = y < 0 ? 0 : y;
-  out.push_back(TermInput{TermInput::Mouse, 0, m});
+  TermInput in;
+  in.kind = TermInput::Mouse;
+  in.mouse = m;
+  out.push_back(std::move(in));
+}
+
+// What the decoder carries from one sequence to the next.
+struct Stream {
+  bool utf8;
+  const std::vector<KeyString>& own;
+  bool& pasting;
+};
+
+// A control sequence as read: ESC [, a leader, the parameters, intermediates, the final byte.
+struct Csi {
+  char leader = 0;            // < = > ? before the parameters: reports and replies, no key
+  Params params;              // separated by ";"
+  bool intermediate = false;  // a byte of 0x20 to 0x2F stood before the final one
+  char final = 0;             // 0: broken off, nothing to act on
+};
+
+// Reads the parameters after ESC [ (at s[start]) up to the final byte. A ":" starts a
+// sub-parameter, which belongs to the parameter before it and is not kept. Returns the bytes
+// used from s[0], or kMore.
+size_t ReadCsi(std::string_view s, size_t start, Csi& csi) {
+  size_t i = start;
+  if (i < s.size() && (s[i] == '<' || s[i] == '=' || s[i] == '>' || s[i] == '?'))
+    csi.leader = s[i++];
+  Params& p = csi.params;
+  bool inNumber = false, inSub = false;
+  for (; i < s.size(); ++i) {
+    const char c = s[i];
+    if (c >= '0' && c <= '9') {
+      if (inSub) continue;
+      if (!inNumber) {
+        if (p.count < static_cast<int>(p.value.size())) p.value[p.count] = 0;
+        ++p.count;
+        inNumber = true;
+      }
+      const int k = p.count - 1;
+      if (k < static_cast<int>(p.value.size()) && p.value[k] < 100000)
+        p.value[k] = p.value[k] * 10 + (c - '0');
+    } else if (c == ';' || c == ':') {
+      if (!inNumber && !inSub) {  // an empty parameter takes its default
+        if (p.count < static_cast<int>(p.value.size())) p.value[p.count] = -1;
+        ++p.count;
+      }
+      inNumber = false;
+      inSub = c == ':';
+    } else if (c >= 0x20 && c <= 0x2F && csi.leader != 0) {
+      csi.intermediate = true;  // a reply's "$" or " ": the final byte follows
+    } else {
+      break;
+    }
+    if (i - start > kLongestCsi) return i + 1;
+  }
+  if (i >= s.size()) return kMore;
+  const char final = s[i];
+  // Anything but a final byte breaks the sequence off; the byte starts the next input.
+  if (static_cast<uint8_t>(final) < 0x20 || static_cast<uint8_t>(final) > 0x7E) return i;
+  csi.final = final;
+  return i + 1;
+}
+
+// CSI n ~ (and rxvt's CSI n $, ^, @): the editing and function keys, and the marks around
+// pasted text.
+void TildeSequence(const Csi& csi, unsigned mods, Stream& st, std::vector<TermInput>& out) {
+  const int n = csi.params.Get(0, 0);
+  if (csi.final == '~') {
+    if (n == 200) {
+      st.pasting = true;
+      return;
+    }
+    mods |= XtermMods(csi.params.Get(1, 1));
+  }
+  if (csi.final == '$' || csi.final == '@') mods |= kModShift;
+  if (csi.final == '^' || csi.final == '@') mods |= kModCtrl;
+  PcKey key;
+  if (TildeKey(n, key, mods)) EmitKey(out, key, mods);
+}
+
+// st with the keypad in its normal mode sends its editing keys as the editing commands they
+// stand for: Delete as CSI P (delete character), Shift-Delete as CSI 2 K, Insert as CSI 4 h
+// (insert mode) and Shift-Insert as CSI 4 l; ansi and st's Ctrl-Insert send CSI L. An
+// xterm-family F1 carries a parameter (CSI 1 ; 2 P), so a bare CSI P is Delete.
+bool EditingCommand(const Csi& csi, PcKey& key, unsigned& mods) {
+  const Params& p = csi.params;
+  const bool bare = p.count == 0;
+  const bool four = p.count == 1 && p.Get(0, 0) == 4;
+  switch (csi.final) {
+    case 'P':
+      key = PcKey::Del;
+      return bare;
+    case 'K':
+      key = PcKey::Del;
+      mods |= kModShift;
+      return p.count == 1 && p.Get(0, 0) == 2;
+    case 'h':
+    case 'l':
+      key = PcKey::Ins;
+      if (csi.final == 'l') mods |= kModShift;
+      return four;
+    case 'L':
+      key = PcKey::Ins;
+      return bare;
+    default:
+      return false;
+  }
+}
+
+// Acts on a control sequence by its final byte.
+void DispatchCsi(const Csi& csi, unsigned alt, Stream& st, std::vector<TermInput>& out) {
+  const Params& p = csi.params;
+  if (csi.leader == '<') {  // SGR mouse report: CSI < b ; x ; y M (press, motion) or m (release)
+    if ((csi.final == 'M' || csi.final == 'm') && p.count >= 3 && !csi.intermediate)
+      EmitMouse(out, p.Get(0, 0), p.Get(1, 1) - 1, p.Get(2, 1) - 1, csi.final == 'm');
+    return;
+  }
+  if (csi.leader != 0) return;  // replies to the back-end's own queries
+  PcKey key;
+  unsigned mods = alt;
+  switch (csi.final) {
+    case '~':
+    case '$':
+    case '^':
+    case '@':
+      TildeSequence(csi, mods, st, out);
+      return;
+    case 'Z':
+      EmitKey(out, PcKey::Tab, mods | kModShift);
+      return;
+    case 'I':  // the window got the focus: nothing to act on
+      return;
+    case 'O':
+      if (p.count == 0) {
+        TermInput in;
+        in.kind = TermInput::FocusOut;
+        out.push_back(std::move(in));
+      }
+      return;
+    default:
+      break;
+  }
+  if (EditingCommand(csi, key, mods)) {
+    EmitKey(out, key, mods);
+  } else if (LetterKey(csi.final, key)) {
+    // xterm: CSI 1 ; m X. Some terminals leave out the 1: CSI m X.
+    mods |= XtermMods(p.count >= 2 ? p.Get(1, 1) : p.Get(0, 1));
+    EmitKey(out, key, mods);
+  } else if (RxvtArrow(csi.final, key)) {
+    EmitKey(out, key, mods | kModShift);
+  }
 }
 
 // After ESC [ (at s[start]): the CSI sequences. Returns the bytes used from s[0], or kMore.
-size_t ParseCsi(std::string_view s, size_t start, unsigned alt, std::vector<TermInput>& out) {
-  size_t i = start;
+size_t ParseCsi(std::string_view s, size_t start, unsigned alt, Stream& st,
+                std::vector<TermInput>& out) {
+  const size_t i = start;
   if (i >= s.size()) return kMore;
   if (s[i] == '[') {  // Linux console F1-F5: ESC [ [ A to ESC [ [ E
     if (i + 1 >= s.size()) return kMore;
@@ -205,70 +362,9 @@ size_t ParseCsi(std::string_view s, size_t start, unsigned alt, std::vector<Term
     EmitMouse(out, b, x, y, false);
     return i + 4;
   }
-  char leader = 0;
-  if (s[i] == '<' || s[i] == '=' || s[i] == '>' || s[i] == '?') leader = s[i++];
-  Params p;
-  bool inNumber = false;
-  for (; i < s.size(); ++i) {
-    const char c = s[i];
-    if (c >= '0' && c <= '9') {
-      if (!inNumber) {
-        if (p.count < static_cast<int>(p.value.size())) p.value[p.count] = 0;
-        ++p.count;
-        inNumber = true;
-      }
-      const int k = p.count - 1;
-      if (k < static_cast<int>(p.value.size()) && p.value[k] < 100000)
-        p.value[k] = p.value[k] * 10 + (c - '0');
-    } else if (c == ';' || c == ':') {
-      if (!inNumber) {  // an empty parameter takes its default
-        if (p.count < static_cast<int>(p.value.size())) p.value[p.count] = -1;
-        ++p.count;
-      }
-      inNumber = false;
-    } else {
-      break;
-    }
-    if (i - start > kLongestCsi) return i + 1;
-  }
-  if (i >= s.size()) return kMore;
-  const char final = s[i];
-  // Anything but a final byte breaks the sequence off; the byte starts the next input.
-  if (static_cast<uint8_t>(final) < 0x20 || static_cast<uint8_t>(final) > 0x7E) return i;
-  const size_t used = i + 1;
-
-  if (leader == '<') {  // SGR mouse report: CSI < b ; x ; y M (press, motion) or m (release)
-    if ((final == 'M' || final == 'm') && p.count >= 3)
-      EmitMouse(out, p.Get(0, 0), p.Get(1, 1) - 1, p.Get(2, 1) - 1, final == 'm');
-    return used;
-  }
-  if (leader != 0) return used;  // replies to queries the back-end never sends
-
-  PcKey key;
-  unsigned mods = alt;
-  switch (final) {
-    case '~':
-    case '$':
-    case '^':
-    case '@':
-      if (final == '~') mods |= XtermMods(p.Get(1, 1));
-      if (final == '$' || final == '@') mods |= kModShift;
-      if (final == '^' || final == '@') mods |= kModCtrl;
-      if (TildeKey(p.Get(0, 0), key, mods)) EmitKey(out, key, mods);
-      return used;
-    case 'Z':
-      EmitKey(out, PcKey::Tab, mods | kModShift);
-      return used;
-    default:
-      break;
-  }
-  if (LetterKey(final, key)) {
-    // xterm: CSI 1 ; m X. Some terminals leave out the 1: CSI m X.
-    mods |= XtermMods(p.count >= 2 ? p.Get(1, 1) : p.Get(0, 1));
-    EmitKey(out, key, mods);
-  } else if (RxvtArrow(final, key)) {
-    EmitKey(out, key, mods | kModShift);
-  }
+  Csi csi;
+  const size_t used = ReadCsi(s, start, csi);
+  if (used != kMore && csi.final != 0) DispatchCsi(csi, alt, st, out);
   return used;
 }
 
@@ -353,18 +449,78 @@ size_t ParseText(std::string_view s, bool atEnd, bool utf8, std::vector<TermInpu
       cp = cp << 6 | (c & 0x3F);
     }
   }
-  out.push_back(TermInput{TermInput::Text, 0, {}, cp});
+  TermInput in;
+  in.kind = TermInput::Text;
+  in.text = cp;
+  out.push_back(std::move(in));
   return len;
 }
 
+// The terminal's own key string at the start of s (after an Esc of Alt, as rxvt sends it
+// with a key's sequence), the longest that matches. kMore while s may still become one that
+// is longer; kNoMatch when none is or can be.
+constexpr size_t kNoMatch = static_cast<size_t>(-1);
+size_t MatchOwn(std::string_view s, bool atEnd, const std::vector<KeyString>& own,
+                std::vector<TermInput>& out) {
+  for (size_t lead = 0; lead < 2; ++lead) {
+    if (lead == 1 && (s.size() < 2 || s[1] != kEsc)) break;
+    const std::string_view rest = s.substr(lead);
+    const KeyString* best = nullptr;
+    bool longerMayCome = false;
+    for (const KeyString& k : own) {
+      if (rest.substr(0, k.bytes.size()) == k.bytes) {
+        if (best == nullptr || k.bytes.size() > best->bytes.size()) best = &k;
+      } else if (!atEnd && std::string_view(k.bytes).substr(0, rest.size()) == rest) {
+        longerMayCome = true;
+      }
+    }
+    if (longerMayCome) return kMore;
+    if (best != nullptr) {
+      EmitKey(out, best->key, best->mods | (lead == 1 ? unsigned{kModAlt} : 0u));
+      return lead + best->bytes.size();
+    }
+  }
+  return kNoMatch;
+}
+
+// A terminal's answer as a string: a device control string (ESC P, as DECRQSS is answered),
+// an operating system command (ESC ], the colour queries') or an application program command
+// (ESC _), each ended by ST (ESC \) or BEL. Taken whole as a Reply. One that has not ended by
+// the escape delay, or that grows too long for an answer, was a key typed: Alt with its
+// introducer. Returns the bytes used, or kMore.
+constexpr size_t kLongestReply = 512;
+size_t ParseReply(std::string_view s, bool atEnd, std::vector<TermInput>& out) {
+  for (size_t i = 2; i < s.size() && i < kLongestReply; ++i) {
+    size_t end = 0;
+    if (s[i] == '\a') end = i + 1;
+    // The end mark lies within the longest answer, whether or not more bytes have come.
+    if (s[i] == kEsc && i + 1 < std::min(s.size(), kLongestReply) && s[i + 1] == '\\') end = i + 2;
+    if (end != 0) {
+      TermInput reply;
+      reply.kind = TermInput::Reply;
+      reply.reply.assign(s.substr(0, end));
+      out.push_back(std::move(reply));
+      return end;
+    }
+  }
+  if (!atEnd && s.size() < kLongestReply) return kMore;
+  EmitKey(out, BiosChar(static_cast<uint8_t>(s[1]), true));
+  return 2;
+}
+
 // One key or report from the start of s. kMore only when !atEnd.
-size_t ParseOne(std::string_view s, bool atEnd, bool utf8, std::vector<TermInput>& out) {
-  if (s[0] != kEsc) return ParseText(s, atEnd, utf8, out);
+size_t ParseOne(std::string_view s, bool atEnd, Stream& st, std::vector<TermInput>& out) {
+  if (s[0] != kEsc) return ParseText(s, atEnd, st.utf8, out);
   if (s.size() < 2) {
     if (!atEnd) return kMore;
     EmitKey(out, PcKey::Esc, 0);
     return 1;
   }
+  if (!st.own.empty()) {
+    const size_t used = MatchOwn(s, atEnd, st.own, out);
+    if (used != kNoMatch) return used;
+  }
+  if (s[1] == 'P' || s[1] == ']' || s[1] == '_') return ParseReply(s, atEnd, out);
   size_t lead = 1;
   unsigned alt = 0;
   if (s[1] == kEsc && s.size() >= 3 && (s[2] == '[' || s[2] == 'O')) {
@@ -383,7 +539,7 @@ size_t ParseOne(std::string_view s, bool atEnd, bool utf8, std::vector<TermInput
   const char c = s[lead];
   if (c == '[' || c == 'O') {
     const size_t used =
-        c == '[' ? ParseCsi(s, lead + 1, alt, out) : ParseSs3(s, lead + 1, alt, out);
+        c == '[' ? ParseCsi(s, lead + 1, alt, st, out) : ParseSs3(s, lead + 1, alt, out);
     if (used != kMore) return used;
     if (!atEnd) return kMore;
     // Nothing followed in time: Alt-[ or Alt-O as typed, or a sequence broken off.
@@ -408,13 +564,51 @@ size_t ParseOne(std::string_view s, bool atEnd, bool utf8, std::vector<TermInput
   return 1;  // Alt with a character beyond ASCII: the PC has no code; the character counts
 }
 
+// Inside pasted text, up to its end mark: every character is typed as it stands, and every
+// control character (a line break, a tab, Esc, Ctrl-S ...) is dropped, so that nothing pasted
+// acts as a key. Returns the bytes used, or kMore when s begins with what may be the end mark.
+constexpr std::string_view kPasteEnd = "\x1b[201~";
+size_t ParsePasted(std::string_view s, bool atEnd, Stream& st, std::vector<TermInput>& out) {
+  size_t i = 0;
+  while (i < s.size()) {
+    const uint8_t b = static_cast<uint8_t>(s[i]);
+    if (b >= 0x20 && b < 0x7F) {
+      TermInput in;
+      in.key = BiosChar(b, false);
+      in.pasted = true;
+      out.push_back(std::move(in));
+      ++i;
+    } else if (b == kEsc) {
+      const std::string_view rest = s.substr(i);
+      if (rest.substr(0, kPasteEnd.size()) == kPasteEnd) {
+        st.pasting = false;
+        return i + kPasteEnd.size();
+      }
+      if (!atEnd && kPasteEnd.substr(0, rest.size()) == rest) return i == 0 ? kMore : i;
+      ++i;
+    } else if (b < 0x80) {
+      ++i;
+    } else {
+      const size_t before = out.size();
+      const size_t used = ParseText(s.substr(i), atEnd, st.utf8, out);
+      if (used == kMore) return i == 0 ? kMore : i;
+      for (size_t k = before; k < out.size(); ++k) out[k].pasted = true;
+      i += used;
+    }
+  }
+  return i;
+}
+
 }  // namespace
 
 void KeyDecoder::Drain(bool atEnd, std::vector<TermInput>& out) {
   const std::string_view all = pending_;
+  Stream st{utf8_, own_, pasting_};
   size_t pos = 0;
   while (pos < all.size()) {
-    const size_t used = ParseOne(all.substr(pos), atEnd, utf8_, out);
+    const std::string_view rest = all.substr(pos);
+    const size_t used =
+        pasting_ ? ParsePasted(rest, atEnd, st, out) : ParseOne(rest, atEnd, st, out);
     if (used == kMore) break;
     pos += used;
   }
@@ -439,8 +633,9 @@ int EscapeDelayMs(const char* env) {
   return ms > 60000 ? 60000 : static_cast<int>(ms);
 }
 
-std::vector<TermInput> DecodeTerminalBytes(std::string_view bytes, bool utf8) {
-  KeyDecoder decoder(utf8);
+std::vector<TermInput> DecodeTerminalBytes(std::string_view bytes, bool utf8,
+                                           std::vector<KeyString> own) {
+  KeyDecoder decoder(utf8, std::move(own));
   std::vector<TermInput> out;
   decoder.Feed(bytes, out);
   decoder.Expire(out);

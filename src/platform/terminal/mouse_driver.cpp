@@ -22,7 +22,7 @@ bool MouseDriver::Apply(const MouseReport& r) {
       buttons &= r.button == MouseReport::None ? 0 : ~bit;
     } else if (r.button == MouseReport::None) {
       buttons = 0;  // moved with no button held
-    } else {
+    } else if (!r.motion || (buttons & bit) != 0) {
       const bool press = !r.motion && (buttons & bit) == 0;
       buttons |= bit;  // pressed, or moved with the button held
       if (press) {
@@ -33,6 +33,13 @@ bool MouseDriver::Apply(const MouseReport& r) {
     }
   }
   return x != oldX || y != oldY || buttons != oldButtons || unread_ != oldUnread;
+}
+
+bool MouseDriver::Notice(const TermInput& input) {
+  if (input.kind != TermInput::Key && input.kind != TermInput::FocusOut) return false;
+  const bool held = buttons != 0;
+  buttons = 0;
+  return held;
 }
 
 void MouseDriver::MoveTo(int newX, int newY) {

@@ -13,8 +13,15 @@ struct MouseDriver {
   bool seen = false;     // a report came: lastCol and lastRow hold where
   int lastCol = 0, lastRow = 0;
 
-  // Applies one report. True when the pointer or the buttons changed.
+  // Applies one report. True when the pointer or the buttons changed. A button is down from
+  // the report of its press on: a move that reports a button never seen going down (urxvt
+  // reports every move after a click with that click's button) is a move and nothing more.
   bool Apply(const MouseReport& report);
+  // What else the terminal sent: a key, or the window losing the focus, ends a held button,
+  // since a terminal that opens a menu of its own on a click never reports the button up.
+  // The press itself, when not yet read, still counts as a click. True when it changed the
+  // buttons.
+  bool Notice(const TermInput& input);
   // Where the program puts the pointer.
   void SetPos(int newX, int newY);
   // The driver's state as the program reads it. A button pressed since the last read is

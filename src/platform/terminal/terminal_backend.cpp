@@ -60,7 +60,7 @@ constexpr int kBellGapMs = 100;
 TerminalBackend::TerminalBackend() : decoder_(true), start_(Clock::now()) {
   escapeDelayMs_ = EscapeDelayMs(std::getenv("ESCDELAY"));
   info_ = ProbeTerminal();
-  decoder_ = KeyDecoder(info_.utf8);
+  decoder_ = KeyDecoder(info_.utf8, info_.keys);
 }
 
 int TerminalBackend::MsUntil(Clock::time_point t) {
@@ -150,6 +150,15 @@ void TerminalBackend::NoTerminal() {
 }
 
 bool TerminalBackend::TakeOne(const TermInput& in) {
+  const bool released = mouse_.Notice(in);  // a key, or the focus lost, ends a held button
+  if (in.pasted && !takePasted_) {
+    // Pasted where no field takes it: dropped, and a bell says so.
+    if (MsSince(lastBell_) >= kBellGapMs) {
+      Bell();
+      lastBell_ = Clock::now();
+    }
+    return released;
+  }
   if (in.kind == TermInput::Key) {
     keys_.push_back(in.key);
     return true;
@@ -165,8 +174,9 @@ bool TerminalBackend::TakeOne(const TermInput& in) {
       Bell();
       lastBell_ = Clock::now();
     }
-    return false;
+    return released;
   }
+  if (in.kind != TermInput::Mouse) return released;  // a reply answers no key test
   // The pointer is on the screen's rows: a window one row short leaves one out of view.
   MouseReport report = in.mouse;
   report.row = ScreenRowOfTerminalRow(report.row);
@@ -221,6 +231,11 @@ void TerminalBackend::Pump(int waitMs) {
       const int rest = MsUntil(ExpireAt());
       timeout = timeout < 0 ? rest : std::min(timeout, rest);
     }
+    // Pasted text that no field takes is read to its end in one go, however long the wait
+    // asked for: a wait that ended in the middle would leave the rest for the next one, and
+    // a flush (which waits between its looks) would take a long paste in slow steps.
+    const bool dropping = decoder_.Pasting() && !takePasted_;
+    if (dropping && timeout == 0) timeout = escapeDelayMs_;
     pollfd fds[2] = {{TtyFd(), POLLIN, 0}, {TtyWakeFd(), POLLIN, 0}};
     const int ready = poll(fds, TtyWakeFd() >= 0 ? 2 : 1, timeout);
     if (ready < 0 && errno != EINTR) {
@@ -255,7 +270,7 @@ void TerminalBackend::Pump(int waitMs) {
     }
     lastPump_ = Clock::now();
     if (changed) return;
-    if (waitMs >= 0 && lastPump_ >= until) return;
+    if (waitMs >= 0 && lastPump_ >= until && (!dropping || ready == 0)) return;
   }
 }
 
@@ -389,7 +404,7 @@ void TerminalBackend::LineWaitKey() {
   held_.clear();
   if (ScreenIsOpen()) {
     tcflush(TtyFd(), TCIFLUSH);
-    decoder_ = KeyDecoder(info_.utf8);
+    decoder_ = KeyDecoder(info_.utf8, info_.keys);
     ReadKey();
     return;
   }
@@ -397,7 +412,7 @@ void TerminalBackend::LineWaitKey() {
   TtyEnterRaw();
   tcflush(TtyFd(), TCIFLUSH);
   // One key, with the rest of its sequence; the settings go back at once.
-  KeyDecoder decoder(info_.utf8);
+  KeyDecoder decoder(info_.utf8, info_.keys);
   std::vector<TermInput> inputs;
   bool gotKey = false;
   while (!gotKey) {
@@ -414,7 +429,8 @@ void TerminalBackend::LineWaitKey() {
       if (got <= 0) break;
       decoder.Feed(std::string_view(buffer, static_cast<size_t>(got)), inputs);
     }
-    for (const TermInput& in : inputs) gotKey = gotKey || in.kind != TermInput::Mouse;
+    for (const TermInput& in : inputs)
+      gotKey = gotKey || in.kind == TermInput::Key || in.kind == TermInput::Text;
     inputs.clear();
   }
   TtyLeave();

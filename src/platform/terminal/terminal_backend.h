@@ -25,6 +25,7 @@ class TerminalBackend final : public Backend {
 
   bool KeyWaiting() override;
   uint16_t ReadKey() override;
+  void TakePastedText(bool on) override { takePasted_ = on; }
   bool MousePresent() override;
   void MouseState(int& buttons, int& x, int& y) override;
   void SetMouse(int x, int y) override;
@@ -85,6 +86,7 @@ class TerminalBackend final : public Backend {
   long inputSeen_ = 0;   // inputCount_ at the end of the last key test
   int keyTestMs_ = 10;   // the next key test's sleep; -1: until input comes
   std::deque<uint16_t> keys_;
+  bool takePasted_ = false;  // pasted text arriving now is typed, not dropped
   // Input from a mouse press that came while keys were queued on: the press (a tap at the end
   // of a burst of keys) is taken once the keys before it are read, and what came after it
   // waits with it so that the order holds.

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "platform/terminal/curses_screen.h"
+#include "platform/terminal/terminal_keys.h"
 #include "platform/terminal/tty.h"
 
 namespace pc::terminal {
@@ -58,6 +59,7 @@ TerminalInfo ProbeTerminal() {
   const int pairs = tigetnum("pairs");
   const char* mouse = tigetstr("kmous");
   info.mouse = mouse != nullptr && mouse != reinterpret_cast<char*>(-1) && *mouse != '\0';
+  info.keys = ReadOwnKeyStrings(info.mouse);
   // The entry stays loaded for the full screen.
   const char* noColour = std::getenv("NO_COLOR");
   if (noColour != nullptr && *noColour != '\0') {

@@ -48,8 +48,10 @@ TEST(KeyDecoder, KeysAfterEachOtherComeOutInOrder) {
   std::string all;
   std::vector<uint16_t> expected;
   for (const ptytest::KeyCase& c : ptytest::KeyCases()) {
-    // A lone Esc or an unfinished sequence only ends when nothing follows it.
-    if (c.bytes == "\x1b" || c.bytes == "\x1bO" || c.bytes == "\x1b[") continue;
+    // A lone Esc or an unfinished sequence or string only ends when nothing follows it.
+    if (c.bytes == "\x1b" || c.bytes == "\x1bO" || c.bytes == "\x1b[" || c.bytes == "\x1bP" ||
+        c.bytes == "\x1b]")
+      continue;
     all += c.bytes;
     if (c.keystroke != 0) expected.push_back(c.keystroke);
   }
@@ -116,6 +118,52 @@ TEST(KeyDecoder, EscDelayComesFromEscdelayAsNcursesTakesIt) {
                              DelayCase{"0", 0}, DelayCase{"10ms", 25}, DelayCase{"-5", 25},
                              DelayCase{" 50", 25}, DelayCase{"99999999999", 60000}})
     EXPECT_EQ(pc::terminal::EscapeDelayMs(c.env), c.ms) << (c.env ? c.env : "(unset)");
+}
+
+// Pasted text between the bracketed-paste marks: its characters, each marked pasted; no control
+// character in it is a key.
+TEST(KeyDecoder, PastedTextGivesItsCharactersAndNoControlKeys) {
+  struct PasteCase {
+    const char* name;
+    std::string bytes;
+    std::string typed;  // the characters of the keys, pasted ones in upper case here
+    size_t texts;       // characters beyond ASCII
+  };
+  auto keysOf = [](const std::vector<TermInput>& out) {
+    std::string typed;
+    for (const TermInput& in : out) {
+      if (in.kind != TermInput::Key) continue;
+      const char c = static_cast<char>(in.key & 0xFF);
+      typed += in.pasted ? c : c == 0 ? '#' : static_cast<char>(c - 'a' + 'A');
+    }
+    return typed;
+  };
+  const std::vector<PasteCase> cases = {
+      {"two lines", "\x1b[200~ab\ncd\x1b[201~", "abcd", 0},
+      {"a line end of CR LF, and a tab", "\x1b[200~ab\r\n\tcd\x1b[201~", "abcd", 0},
+      {"Esc, Ctrl-S, Ctrl-G, Backspace and NUL",
+       std::string("\x1b[200~a\x1b\x13\x07\x7f\x08", 11) + std::string(1, '\0') + "b\x1b[201~",
+       "ab", 0},
+      {"a key's sequence in the text is characters", "\x1b[200~\x1b[Ax\x1b[201~", "[Ax", 0},
+      {"a character beyond ASCII", "\x1b[200~M\xc3\xbcller\x1b[201~", "Mller", 1},
+      {"keys before and after", "x\x1b[200~ab\x1b[201~y\x1b[A", "XabY#", 0},
+      {"a paste whose end has not come", "\x1b[200~ab\ncd", "abcd", 0},
+      {"an empty paste", "\x1b[200~\x1b[201~z", "Z", 0},
+  };
+  for (const PasteCase& c : cases) {
+    const std::vector<TermInput> out = DecodeTerminalBytes(c.bytes);
+    EXPECT_EQ(keysOf(out), c.typed) << c.name;
+    EXPECT_EQ(Texts(out).size(), c.texts) << c.name;
+    // Split anywhere, it reads the same.
+    for (size_t split = 1; split < c.bytes.size(); ++split) {
+      KeyDecoder decoder;
+      std::vector<TermInput> parts;
+      decoder.Feed(c.bytes.substr(0, split), parts);
+      decoder.Feed(c.bytes.substr(split), parts);
+      decoder.Expire(parts);
+      EXPECT_EQ(keysOf(parts), c.typed) << c.name << " split at " << split;
+    }
+  }
 }
 
 struct MouseCase {
@@ -300,6 +348,63 @@ TEST(MouseDriver, ADragAfterThePressStillMovesThePointer) {
   EXPECT_EQ(ReadDriver(d).buttons, 1);
   d.Apply(At(MouseReport::Left, true, false, 40, 15));
   EXPECT_EQ(ReadDriver(d).buttons, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The driver fed the bytes a terminal sends, as the back-end takes them: reports move it and
+// press or release its buttons, keys and focus reports end a held button.
+int ButtonsAfter(pc::terminal::MouseDriver& d, std::string_view bytes) {
+  for (const TermInput& in : DecodeTerminalBytes(bytes)) {
+    if (in.kind == TermInput::Mouse) {
+      d.Apply(in.mouse);
+    } else {
+      d.Notice(in);
+    }
+  }
+  return ReadDriver(d).buttons;
+}
+
+// An X10 report: button code, then the 1-based cell, each + 32.
+std::string X10(int button, int col, int row) {
+  return std::string("\x1b[M") + static_cast<char>(32 + button) + static_cast<char>(32 + col) +
+         static_cast<char>(32 + row);
+}
+
+TEST(MouseDriver, ButtonsAreDownFromTheirPressUntilReleaseKeyOrFocusOut) {
+  struct Step {
+    std::string bytes;
+    int buttons;  // what the program reads after them
+  };
+  struct Case {
+    const char* name;
+    std::vector<Step> steps;
+  };
+  const std::vector<Case> cases = {
+      {"urxvt: moves after a left click report the left button",
+       {{"\x1b[<0;40;12M\x1b[<0;40;12m", 1}, {"\x1b[<32;41;12M\x1b[<32;42;13M", 0}, {"", 0}}},
+      {"urxvt: moves after a right click report the right button",
+       {{"\x1b[<2;40;12M\x1b[<2;40;12m", 2}, {"\x1b[<34;41;12M", 0}, {"", 0}}},
+      {"urxvt without SGR reports",
+       {{X10(0, 40, 12) + X10(3, 40, 12), 1}, {X10(32, 41, 12), 0}, {"", 0}}},
+      {"a drag after the press holds the button to its release",
+       {{"\x1b[<0;40;12M", 1}, {"\x1b[<32;40;15M", 1}, {"", 1}, {"\x1b[<0;40;15m", 0}}},
+      {"QTerminal: a right press, no release, the window loses the focus",
+       {{"\x1b[<2;40;12M", 2}, {"", 2}, {"\x1b[O", 0}, {"", 0}}},
+      {"a press, no release, then a key", {{"\x1b[<2;40;12M", 2}, {"", 2}, {"a", 0}, {"", 0}}},
+      {"a press, no release, then a move that shows no button",
+       {{"\x1b[<0;40;12M", 1}, {"\x1b[<35;41;12M", 0}}},
+      {"the window getting the focus changes nothing", {{"\x1b[<0;40;12M", 1}, {"\x1b[I", 1}}},
+      {"a press and a key in one read: the press is still a click",
+       {{"\x1b[<0;40;12Mz", 1}, {"", 0}}},
+  };
+  for (const Case& c : cases) {
+    pc::terminal::MouseDriver d;
+    for (size_t i = 0; i < c.steps.size(); ++i)
+      EXPECT_EQ(ButtonsAfter(d, c.steps[i].bytes), c.steps[i].buttons) << c.name << ", step " << i;
+  }
 }
 
 }  // namespace
