@@ -104,6 +104,7 @@ TEST(KivtunerKeysPty, LettersBeyondAsciiAreNoKeysAndCtrlSAcceptsTheForm) {
   pty.Send(std::string(kDown) + kDown + kDown);
   pty.Pump(200);
   std::vector<std::string> before;
+  before.reserve(pty.Rows());
   for (int row = 0; row < pty.Rows(); ++row) before.push_back(pty.Row(row));
   pty.Send("M\xc3\xbcller");
   ASSERT_TRUE(pty.WaitFor([&] { return pty.Row(findRow).find("MLLER_") != std::string::npos; }))
