@@ -265,6 +265,7 @@ TEST(KivtunerKeysPty, PastedTextIsTypedIntoTheCurrentFieldAndNeverLeavesIt) {
   pty.Send(std::string(kDown) + kDown + kDown);
   ASSERT_TRUE(pty.WaitFor([&] { return pty.CellAt(field.row, field.col).bg == 4; })) << pty.Text();
   std::vector<std::string> before;
+  before.reserve(pty.Rows());
   for (int row = 0; row < pty.Rows(); ++row) before.push_back(pty.Row(row));
 
   pty.Send("\x1b[200~ab\ncd\r\tef\x1b\x13gh\r\n\x1b[201~");

@@ -177,7 +177,7 @@ TEST(TerminalKeys, EveryInstalledEntrysKeysDecodeToTheirKeys) {
         types.insert(it->path().filename().string());
     }
   }
-  ASSERT_TRUE(types.count("linux") && types.count("vt100")) << "no terminal database found";
+  ASSERT_TRUE(types.contains("linux") && types.contains("vt100")) << "no terminal database found";
   const std::string report = InChild([&] {
     std::string wrong;
     int checked = 0;
