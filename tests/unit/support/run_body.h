@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <system_error>
 #include <utility>
 
 #include "platform/headless/headless.h"
@@ -36,15 +37,34 @@ inline void StartLikeAProgram() {
   StartUp();
 }
 
+// The folder of ScratchProgramPath, removed when the test process that made it ends (a child
+// forked from it leaves it to its parent), so that runs of the suite leave nothing behind.
+class ScratchHome {
+ public:
+  ScratchHome()
+      : owner_(getpid()),
+        dir_(std::filesystem::temp_directory_path() /
+             ("suite_test_home_" + std::to_string(owner_))) {
+    std::filesystem::create_directories(dir_);
+  }
+  ~ScratchHome() {
+    std::error_code ignored;
+    if (getpid() == owner_) std::filesystem::remove_all(dir_, ignored);
+  }
+  ScratchHome(const ScratchHome&) = delete;
+  ScratchHome& operator=(const ScratchHome&) = delete;
+  const std::filesystem::path& Dir() const { return dir_; }
+
+ private:
+  pid_t owner_;
+  std::filesystem::path dir_;
+};
+
 // The program file of runs that name none: a folder of this test process, so that what a
 // program leaves in its home directory (DEBUG.TXT) never lands where the tests were started.
 inline std::string ScratchProgramPath() {
-  static const std::string path = [] {
-    std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("suite_test_home_" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
-    return (dir / "prog").string();
-  }();
+  static const ScratchHome home;
+  static const std::string path = (home.Dir() / "prog").string();
   return path;
 }
 
