@@ -1,8 +1,11 @@
 // Runs a test body as a program on the headless back-end, started the way every program starts.
 #pragma once
 
+#include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -38,13 +41,15 @@ inline void StartLikeAProgram() {
 }
 
 // The folder of ScratchProgramPath, removed when the test process that made it ends (a child
-// forked from it leaves it to its parent), so that runs of the suite leave nothing behind.
+// forked from it leaves it to its parent). A process killed on purpose (the crash tests) cannot
+// remove its own, so each new one first clears those of processes that are gone: runs of the
+// suite leave nothing behind.
 class ScratchHome {
  public:
   ScratchHome()
       : owner_(getpid()),
-        dir_(std::filesystem::temp_directory_path() /
-             ("suite_test_home_" + std::to_string(owner_))) {
+        dir_(std::filesystem::temp_directory_path() / (kPrefix + std::to_string(owner_))) {
+    ClearLeftovers();
     std::filesystem::create_directories(dir_);
   }
   ~ScratchHome() {
@@ -56,6 +61,22 @@ class ScratchHome {
   const std::filesystem::path& Dir() const { return dir_; }
 
  private:
+  static constexpr const char* kPrefix = "suite_test_home_";
+
+  static void ClearLeftovers() {
+    std::error_code error;
+    const std::string prefix = kPrefix;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::filesystem::temp_directory_path(), error)) {
+      const std::string name = entry.path().filename().string();
+      if (name.compare(0, prefix.size(), prefix) != 0) continue;
+      const long pid = std::strtol(name.c_str() + prefix.size(), nullptr, 10);
+      if (pid > 0 && kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) {
+        std::filesystem::remove_all(entry.path(), error);
+      }
+    }
+  }
+
   pid_t owner_;
   std::filesystem::path dir_;
 };
