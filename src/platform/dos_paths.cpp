@@ -48,18 +48,6 @@ std::string Fold(const std::string& cp437) {
   return out;
 }
 
-std::vector<std::string> SplitHost(const std::string& path) {
-  std::vector<std::string> parts;
-  size_t start = 0;
-  while (start <= path.size()) {
-    size_t end = path.find('/', start);
-    if (end == std::string::npos) end = path.size();
-    if (end > start) parts.push_back(path.substr(start, end - start));
-    start = end + 1;
-  }
-  return parts;
-}
-
 std::string JoinHost(const std::vector<std::string>& parts) {
   if (parts.empty()) return "/";
   std::string out;
@@ -296,6 +284,18 @@ int DirectoryCode(const std::string& path, int listingErr) {
 }
 
 }  // namespace
+
+std::vector<std::string> SplitHost(const std::string& path) {
+  std::vector<std::string> parts;
+  size_t start = 0;
+  while (start <= path.size()) {
+    size_t end = path.find('/', start);
+    if (end == std::string::npos) end = path.size();
+    if (end > start) parts.push_back(path.substr(start, end - start));
+    start = end + 1;
+  }
+  return parts;
+}
 
 void ForgetDirListings() {
   dirListings.clear();

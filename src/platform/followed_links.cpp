@@ -21,18 +21,6 @@ namespace {
 
 constexpr int kMostLinks = 40;  // as many symbolic links as the host follows in one path
 
-std::deque<std::string> Parts(const std::string& path) {
-  std::deque<std::string> parts;
-  size_t start = 0;
-  while (start <= path.size()) {
-    size_t end = path.find('/', start);
-    if (end == std::string::npos) end = path.size();
-    if (end > start) parts.push_back(path.substr(start, end - start));
-    start = end + 1;
-  }
-  return parts;
-}
-
 bool MayFollow(const std::string& dir, const struct stat& link) {
   if (link.st_uid == geteuid()) return true;
   struct stat st;
@@ -44,7 +32,8 @@ bool MayFollow(const std::string& dir, const struct stat& link) {
 }  // namespace
 
 int FollowLinks(const std::string& hostPath, bool followLast, std::string& resolved) {
-  std::deque<std::string> rest = Parts(hostPath);
+  const std::vector<std::string> parts = SplitHost(hostPath);
+  std::deque<std::string> rest(parts.begin(), parts.end());
   std::string done;  // "" for the root; never ends in "/"
   if (hostPath.empty() || hostPath[0] != '/') done = RunDir() == "/" ? "" : RunDir();
   int links = 0;
@@ -70,7 +59,7 @@ int FollowLinks(const std::string& hostPath, bool followLast, std::string& resol
     const ssize_t n = host::Readlink(next, buffer.data(), buffer.size() - 1);
     if (n < 0) return DosCodeOfErrno(errno);
     const std::string target(buffer.data(), static_cast<size_t>(n));
-    std::deque<std::string> more = Parts(target);
+    const std::vector<std::string> more = SplitHost(target);
     rest.insert(rest.begin(), more.begin(), more.end());
     if (!target.empty() && target[0] == '/') done.clear();
   }

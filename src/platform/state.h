@@ -85,6 +85,8 @@ void VisitEnv(Visit visit) {
 
 // The start of a run: every value above back to its start, with the back-end's display.
 void ResetPlatformState(Backend& backend, const RunSetup& setup);
+// The parts of a host path between its slashes, empty parts left out.
+std::vector<std::string> SplitHost(const std::string& path);
 // The run's current directory (outside a run, the process's own).
 const std::string& RunDir();
 // Closes what the last run left open.

@@ -37,6 +37,19 @@ inline void WriteFile(const fs::path& path, const std::string& bytes) {
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
+// The names of a directory's entries, one a line in byte order, to show that a run left
+// nothing behind.
+inline std::string Entries(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  std::string all;
+  for (const std::string& name : names) all += name + "\n";
+  return all;
+}
+
 // The help library compiled from its source, once per test program.
 inline const LibraryFiles& HelpLibrary() {
   static const LibraryFiles files = [] {

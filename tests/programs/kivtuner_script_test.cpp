@@ -23,18 +23,6 @@ std::string RandomBytes(unsigned seed) {
   return bytes;
 }
 
-// The names of a directory's entries, to show that a refused run leaves nothing behind.
-std::string Entries(const fs::path& dir) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(dir)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  std::string all;
-  for (const std::string& name : names) all += name + "\n";
-  return all;
-}
-
 // Where two records differ ("" when they do not), so that a failure names the byte.
 std::string Difference(const std::string& got, const std::string& expected) {
   if (got.size() != expected.size()) return "size " + std::to_string(got.size());

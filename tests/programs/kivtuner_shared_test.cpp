@@ -18,17 +18,6 @@ namespace {
 constexpr int kFindText = 816;
 constexpr int kMono = 813;
 
-std::string Entries(const fs::path& dir) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(dir)) {
-    names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  std::string all;
-  for (const std::string& name : names) all += name + "\n";
-  return all;
-}
-
 // A record of the defaults whose initial find text is find.
 std::string RecordFinding(const std::string& find) {
   std::string record = LayoutDefaults();

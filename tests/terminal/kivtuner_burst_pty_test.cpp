@@ -13,9 +13,11 @@
 namespace {
 
 using ptytest::ExitCode;
+using ptytest::kDown;
 using ptytest::PtyScreen;
+using ptytest::Spot;
+using ptytest::Where;
 
-const char* const kDown = "\x1b[B";
 constexpr int kBurst = 5000;
 
 struct Install : ptytest::KivtunerInstall {
@@ -81,25 +83,6 @@ TEST(KivtunerBurstPty, ABurstOfKeysLeavesTheScreenTheKeysOneByOneLeave) {
     ReadToQuiet(pty);
     EXPECT_EQ(pty.Text(), screens[0]);
   }
-}
-
-// The cell (0-based) where text starts on the screen, as the terminal holds its cells; row -1
-// when it is not there.
-struct Spot {
-  int row = -1, col = -1;
-};
-Spot Where(const PtyScreen& pty, const std::string& text) {
-  for (int row = 0; row < pty.Rows(); ++row) {
-    for (int col = 0; col + static_cast<int>(text.size()) <= 80; ++col) {
-      bool same = true;
-      for (size_t i = 0; i < text.size() && same; ++i) {
-        const std::string cell = pty.CellAt(row, col + static_cast<int>(i)).text;
-        same = (cell.empty() ? std::string(" ") : cell) == std::string(1, text[i]);
-      }
-      if (same) return {row, col};
-    }
-  }
-  return {};
 }
 
 bool ShowsStartUpSettings(const PtyScreen& pty) {

@@ -18,10 +18,12 @@ namespace {
 
 namespace fs = std::filesystem;
 using ptytest::ExitCode;
+using ptytest::kDown;
+using ptytest::kEsc;
 using ptytest::PtyScreen;
+using ptytest::Spot;
+using ptytest::Where;
 
-const char* const kDown = "\x1b[B";
-const char* const kEsc = "\x1b";
 const char* const kCtrlS = "\x13";
 constexpr size_t kInitFindOffset = 816;  // INITFIND: a length byte, then the text
 
@@ -30,25 +32,6 @@ struct Install : ptytest::KivtunerInstall {
 };
 bool Built() {
   return ptytest::KivtunerInstall::Built();
-}
-
-// The cell (0-based row and column) where text first shows, as the terminal holds its cells;
-// row -1 when it is not on the screen.
-struct Spot {
-  int row = -1, col = -1;
-};
-Spot Where(const PtyScreen& pty, const std::string& text) {
-  for (int row = 0; row < pty.Rows(); ++row) {
-    for (int col = 0; col + static_cast<int>(text.size()) <= 80; ++col) {
-      bool same = true;
-      for (size_t i = 0; i < text.size() && same; ++i) {
-        const std::string cell = pty.CellAt(row, col + static_cast<int>(i)).text;
-        same = (cell.empty() ? std::string(" ") : cell) == std::string(1, text[i]);
-      }
-      if (same) return {row, col};
-    }
-  }
-  return {};
 }
 
 // A left press and release at a cell in one write, as a tap (or tmux) sends them.

@@ -20,11 +20,10 @@ namespace {
 
 namespace fs = std::filesystem;
 using ptytest::ExitCode;
+using ptytest::kDown;
+using ptytest::kEsc;
+using ptytest::kF10;
 using ptytest::PtyScreen;
-
-const char* const kDown = "\x1b[B";
-const char* const kEsc = "\x1b";
-const char* const kF10 = "\x1b[21~";
 
 struct Install : ptytest::KivtunerInstall {
   Install() : KivtunerInstall("main-pty") {}

@@ -16,11 +16,11 @@ namespace {
 
 namespace fs = std::filesystem;
 using ptytest::ExitCode;
+using ptytest::kDown;
+using ptytest::kEsc;
+using ptytest::kF10;
 using ptytest::PtyScreen;
 
-const char* const kDown = "\x1b[B";
-const char* const kEsc = "\x1b";
-const char* const kF10 = "\x1b[21~";
 constexpr int kPick = 812;
 constexpr int kMono = 813;
 constexpr int kFindText = 816;

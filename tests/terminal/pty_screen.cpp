@@ -423,4 +423,18 @@ std::vector<std::string> TermEnv(const std::string& term, const std::string& loc
   return env;
 }
 
+Spot Where(const PtyScreen& pty, const std::string& text) {
+  for (int row = 0; row < pty.Rows(); ++row) {
+    for (int col = 0; col + static_cast<int>(text.size()) <= pty.Cols(); ++col) {
+      bool same = true;
+      for (size_t i = 0; i < text.size() && same; ++i) {
+        const std::string cell = pty.CellAt(row, col + static_cast<int>(i)).text;
+        same = (cell.empty() ? std::string(" ") : cell) == std::string(1, text[i]);
+      }
+      if (same) return {row, col};
+    }
+  }
+  return {};
+}
+
 }  // namespace ptytest

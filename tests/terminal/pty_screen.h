@@ -73,6 +73,7 @@ class PtyScreen {
   bool CursorBlinks() const { return cursorBlink_; }
   bool MouseReporting() const { return mouseMode_ != 0; }
   int Rows() const { return rows_; }
+  int Cols() const { return cols_; }
   // Changes the size, as a user dragging the window does (the program gets SIGWINCH).
   void Resize(int rows, int cols);
 
@@ -115,6 +116,18 @@ int RunWithoutTerminal(const std::vector<std::string>& argv, const std::vector<s
 inline int ExitCode(int status) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
+
+// The cell (0-based row and column) where text first shows, as the terminal holds its cells;
+// row -1 when it is not on the screen.
+struct Spot {
+  int row = -1, col = -1;
+};
+Spot Where(const PtyScreen& pty, const std::string& text);
+
+// Keys as xterm sends them.
+inline constexpr const char* kDown = "\x1b[B";
+inline constexpr const char* kEsc = "\x1b";
+inline constexpr const char* kF10 = "\x1b[21~";
 
 // Where the build put the binaries.
 std::string BinPath(const std::string& name);

@@ -8,22 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "../support/config_records.h"
 #include "config/viewer_config.h"
 
 namespace {
 
-std::string Bytes(const ViewerConfigRecord& record) {
-  return std::string(reinterpret_cast<const char*>(ConfigBytes(record)), kViewerConfigSize);
-}
-
-ViewerConfigRecord RandomRecord(unsigned seed) {
-  std::mt19937 random(seed);
-  ViewerConfigRecord record;
-  for (size_t i = 0; i < kViewerConfigSize; ++i) {
-    ConfigBytes(record)[i] = static_cast<uint8_t>(random());
-  }
-  return record;
-}
+using config_test::Bytes;
+using config_test::RandomRecord;
 
 // One setting of each kind as the three records hold it: a flag, a text, a colour (four bytes
 // of one setting) and the remembered main-menu pick.
