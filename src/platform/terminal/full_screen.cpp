@@ -34,7 +34,7 @@ constexpr int kShapeBlock = 2;
 constexpr int kShapeUnderline = 4;
 constexpr int kShapeOwn = 0;
 
-struct CursesState {
+struct ScreenState {
   bool open = false;
   TerminalInfo info;
   CellWriter writer;  // the terminal's capabilities and size, and its state as written so far
@@ -62,29 +62,29 @@ struct CursesState {
   // What every end and a suspension send, and what a continuation sends to come back.
   std::string leaveFixed, enterFixed;
 };
-CursesState Curses;
+ScreenState Screen;
 
 void Send(const std::string& s) {
-  Curses.writer.Send(s);
+  Screen.writer.Send(s);
 }
 
 void Flush() {
-  const std::string& out = Curses.writer.Output();
+  const std::string& out = Screen.writer.Output();
   if (out.empty()) return;
   WriteAll(TtyFd(), out);
-  Curses.writer.ClearOutput();
+  Screen.writer.ClearOutput();
 }
 
 // The whole terminal blank in its own colours, the pen reset.
 void ClearTerminal() {
-  Curses.writer.Clear();
-  Curses.cleared = true;
+  Screen.writer.Clear();
+  Screen.cleared = true;
 }
 
 // After a suspension or a resize, nothing of what the terminal shows or is set to is known.
 void ForgetTerminal() {
-  Curses.shownValid = false;
-  Curses.writer.Forget();
+  Screen.shownValid = false;
+  Screen.writer.Forget();
 }
 
 // The notice names the smallest window that shows the screen: one row short of the 25-row
@@ -92,7 +92,7 @@ void ForgetTerminal() {
 // and every row carries text.
 void ShowNotice(int rows) {
   ClearTerminal();
-  const int termRows = Curses.writer.Rows(), termCols = Curses.writer.Cols();
+  const int termRows = Screen.writer.Rows(), termCols = Screen.writer.Cols();
   const bool oneShortWorks = rows == kPcRows && (termRows < kPcRows - 1 || termCols < kPcCols);
   const int needRows = oneShortWorks ? kPcRows - 1 : rows;
   const std::string text = SmallTerminalNotice(needRows, termRows, termCols);
@@ -101,28 +101,28 @@ void ShowNotice(int rows) {
   while (start < text.size() && row < termRows) {
     size_t end = text.find('\n', start);
     if (end == std::string::npos) end = text.size();
-    Curses.writer.WriteLine(row++, text.substr(start, end - start));
+    Screen.writer.WriteLine(row++, text.substr(start, end - start));
     start = end + 1;
   }
-  Curses.writer.SetCursor(0);
+  Screen.writer.SetCursor(0);
   Flush();
-  Curses.notice = true;
-  Curses.shownValid = false;
+  Screen.notice = true;
+  Screen.shownValid = false;
 }
 
 // The texts of the ends and of a continuation. While the window has the size it was asked
 // for, an end gives the old size back and a continuation asks again; a size the user chose
 // is left alone.
 void SetScreenTexts() {
-  TtySetScreenTexts(Curses.leaveFixed + (Curses.sizeTaken ? Curses.sizeBack : ""),
-                    Curses.enterFixed + (Curses.sizeTaken ? Curses.sizeAsk : ""));
+  TtySetScreenTexts(Screen.leaveFixed + (Screen.sizeTaken ? Screen.sizeBack : ""),
+                    Screen.enterFixed + (Screen.sizeTaken ? Screen.sizeAsk : ""));
 }
 
 // The modes set while the full screen is open: the keys', and the reports' where the terminal
 // reports the mouse.
 std::string ModesOnText() {
   return ModesOn(ModeGroup::Keys, Capability) +
-         (Curses.info.mouse ? ModesOn(ModeGroup::Reports, Capability) : "");
+         (Screen.info.mouse ? ModesOn(ModeGroup::Reports, Capability) : "");
 }
 
 // What every end (and a suspension) sends: the mouse and focus reports stopped, the keys' modes
@@ -131,15 +131,15 @@ std::string ModesOnText() {
 // last: the normal cursor's string may stop its blinking (xterm's ends CSI ? 12 l), and some
 // terminals keep the shape with the cursor saved by the switch of screens.
 void BuildLeaveText() {
-  const Capabilities& caps = Curses.writer.Caps();
-  const int shape = Curses.was.cursorShape >= 0 ? Curses.was.cursorShape : kShapeOwn;
-  Curses.shapeReset =
-      Curses.shapeSet.empty() ? "" : WithoutPadding(tiparm(Curses.shapeSet.c_str(), shape));
-  Curses.leaveFixed =
+  const Capabilities& caps = Screen.writer.Caps();
+  const int shape = Screen.was.cursorShape >= 0 ? Screen.was.cursorShape : kShapeOwn;
+  Screen.shapeReset =
+      Screen.shapeSet.empty() ? "" : WithoutPadding(tiparm(Screen.shapeSet.c_str(), shape));
+  Screen.leaveFixed =
       "\x18" +
-      (Curses.info.mouse ? ModesBack(ModeGroup::Reports, Curses.was, Capability) : std::string()) +
-      ModesBack(ModeGroup::Keys, Curses.was, Capability) + caps.acsOff + caps.sgr0 + caps.show +
-      caps.leave + Curses.shapeReset;
+      (Screen.info.mouse ? ModesBack(ModeGroup::Reports, Screen.was, Capability) : std::string()) +
+      ModesBack(ModeGroup::Keys, Screen.was, Capability) + caps.acsOff + caps.sgr0 + caps.show +
+      caps.leave + Screen.shapeReset;
 }
 
 // Terminals that report the mouse the xterm way read xterm's questions and answer those they
@@ -147,7 +147,7 @@ void BuildLeaveText() {
 // the rest.
 bool AnswersQueries() {
   const char* type = std::getenv("TERM");
-  return Curses.info.mouse && type != nullptr && std::strncmp(type, "linux", 5) != 0;
+  return Screen.info.mouse && type != nullptr && std::strncmp(type, "linux", 5) != 0;
 }
 
 // xterm itself takes a request for its window's size; a multiplexer in between (tmux, screen)
@@ -165,22 +165,22 @@ bool TakesSizeRequests() {
 // A window too small for the 25-row screen is asked to grow to it, and given a moment to do so;
 // a window that grows later is drawn again when it does.
 void AskForScreenSize(int& rows, int& cols) {
-  Curses.sizeAsk.clear();
-  Curses.sizeTaken = false;
+  Screen.sizeAsk.clear();
+  Screen.sizeTaken = false;
   if (rows <= 0 || (rows >= kPcRows && cols >= kPcCols) || !TakesSizeRequests()) return;
-  Curses.askedRows = rows > kPcRows ? rows : kPcRows;
-  Curses.askedCols = cols > kPcCols ? cols : kPcCols;
-  Curses.sizeAsk =
-      "\x1b[8;" + std::to_string(Curses.askedRows) + ";" + std::to_string(Curses.askedCols) + "t";
-  Curses.sizeBack = "\x1b[8;" + std::to_string(rows) + ";" + std::to_string(cols) + "t";
-  WriteAll(TtyFd(), Curses.sizeAsk);
+  Screen.askedRows = rows > kPcRows ? rows : kPcRows;
+  Screen.askedCols = cols > kPcCols ? cols : kPcCols;
+  Screen.sizeAsk =
+      "\x1b[8;" + std::to_string(Screen.askedRows) + ";" + std::to_string(Screen.askedCols) + "t";
+  Screen.sizeBack = "\x1b[8;" + std::to_string(rows) + ";" + std::to_string(cols) + "t";
+  WriteAll(TtyFd(), Screen.sizeAsk);
   const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(kResizeWaitMs);
   for (;;) {
     int nowRows = 0, nowCols = 0;
     if (TtySize(nowRows, nowCols) && (nowRows != rows || nowCols != cols)) {
       rows = nowRows;
       cols = nowCols;
-      Curses.sizeTaken = rows == Curses.askedRows && cols == Curses.askedCols;
+      Screen.sizeTaken = rows == Screen.askedRows && cols == Screen.askedCols;
       return;
     }
     const auto left =
@@ -224,7 +224,7 @@ std::string SmallTerminalNotice(int needRows, int rows, int cols) {
 }
 
 bool ScreenOpen(const TerminalInfo& info) {
-  if (Curses.open) return true;
+  if (Screen.open) return true;
   if (!info.present || !info.known) return false;
   // The entry the probe read is still loaded; read again only when it is not.
   if (cur_term == nullptr) {
@@ -232,13 +232,13 @@ bool ScreenOpen(const TerminalInfo& info) {
     const char* type = std::getenv("TERM");
     if (type == nullptr || setupterm(type, TtyFd(), &error) != 0) return false;
   }
-  Curses.info = info;
+  Screen.info = info;
   const Capabilities read = ReadCapabilities(info.colourValues);
   if (read.address.cap.empty()) return false;
   if (read.foreground[0].empty() || read.background[0].empty()) {
-    Curses.info.palette = Palette::Mono;
+    Screen.info.palette = Palette::Mono;
   }
-  Curses.writer.Learn(read, Curses.info.palette, Curses.info.utf8);
+  Screen.writer.Learn(read, Screen.info.palette, Screen.info.utf8);
   TtyInstallSignals();
   TtyEnterRaw();
   int rows = info.rows, cols = info.cols;
@@ -248,23 +248,23 @@ bool ScreenOpen(const TerminalInfo& info) {
   // questions again (the shell may have changed the modes meanwhile), then the full screen.
   // The questions go out before anything is set, and the first frame follows them at once:
   // the replies are read as they come.
-  const Capabilities& caps = Curses.writer.Caps();
-  Curses.shapeSet = Capability("Ss");
-  if (Capability("Se").empty()) Curses.shapeSet.clear();
-  Curses.shapeShown = -1;
-  Curses.was = TerminalModes{};
-  Curses.asks = AnswersQueries();
+  const Capabilities& caps = Screen.writer.Caps();
+  Screen.shapeSet = Capability("Ss");
+  if (Capability("Se").empty()) Screen.shapeSet.clear();
+  Screen.shapeShown = -1;
+  Screen.was = TerminalModes{};
+  Screen.asks = AnswersQueries();
   const std::string queries =
-      Curses.asks ? ModeQueries(Curses.info.mouse, !Curses.shapeSet.empty()) : "";
+      Screen.asks ? ModeQueries(Screen.info.mouse, !Screen.shapeSet.empty()) : "";
   BuildLeaveText();
-  Curses.enterFixed = queries + caps.enter + ModesOnText();
+  Screen.enterFixed = queries + caps.enter + ModesOnText();
   AskForScreenSize(rows, cols);
-  Curses.writer.SetSize(rows, cols);
+  Screen.writer.SetSize(rows, cols);
   SetScreenTexts();
 
-  Curses.open = true;
-  Curses.writer.ClearOutput();
-  Curses.leftOut = -1;
+  Screen.open = true;
+  Screen.writer.ClearOutput();
+  Screen.leftOut = -1;
   Send(queries);
   Send(caps.enter);
   Send(caps.acsEnable);
@@ -272,67 +272,67 @@ bool ScreenOpen(const TerminalInfo& info) {
   ClearTerminal();
   Send(ModesOnText());
   Flush();
-  Curses.shownValid = false;
-  Curses.notice = false;
-  Curses.writer.ForgetCursor();
+  Screen.shownValid = false;
+  Screen.notice = false;
+  Screen.writer.ForgetCursor();
   return true;
 }
 
 bool ScreenIsOpen() {
-  return Curses.open;
+  return Screen.open;
 }
 
 bool ScreenShowsNotice() {
-  return Curses.open && Curses.notice;
+  return Screen.open && Screen.notice;
 }
 
 bool ScreenAsksModes() {
-  return Curses.open && Curses.asks;
+  return Screen.open && Screen.asks;
 }
 
 void ScreenModesWere(const TerminalModes& was) {
-  if (!Curses.open) return;
-  Curses.was = was;
+  if (!Screen.open) return;
+  Screen.was = was;
   BuildLeaveText();
   SetScreenTexts();
 }
 
 void ScreenPaint(const ScreenFrame& f) {
-  if (!Curses.open) return;
+  if (!Screen.open) return;
   const int rows = f.rows < kMaxRows ? f.rows : kMaxRows;
   // The hardware cursor: hidden by a start line above the end line (or bit 5 of the start).
   const bool hidden = (f.shapeStart & 0x20) != 0 || f.shapeStart > f.shapeEnd || f.cursorCol < 0 ||
                       f.cursorCol >= kPcCols || f.cursorRow < 0 || f.cursorRow >= rows;
   const bool block = f.shapeEnd - f.shapeStart >= 3;
   // A window one row short of the 25-row screen shows it without a row that carries no text.
-  const int termRows = Curses.writer.Rows(), termCols = Curses.writer.Cols();
+  const int termRows = Screen.writer.Rows(), termCols = Screen.writer.Cols();
   const bool oneShort = rows == kPcRows && termRows == kPcRows - 1 && termCols >= kPcCols;
   const int kept =
-      oneShort && ViewMostlyRedrawn(f.video, Curses.viewFrame.data()) ? -1 : Curses.leftOut;
+      oneShort && ViewMostlyRedrawn(f.video, Screen.viewFrame.data()) ? -1 : Screen.leftOut;
   const int leftOut = oneShort ? ViewRowToLeaveOut(f.video, hidden ? -1 : f.cursorRow, kept) : -1;
-  if (oneShort) std::memcpy(Curses.viewFrame.data(), f.video, Curses.viewFrame.size());
+  if (oneShort) std::memcpy(Screen.viewFrame.data(), f.video, Screen.viewFrame.size());
   if (termCols < kPcCols || (termRows < rows && leftOut < 0)) {
-    if (!Curses.notice || rows != Curses.drawnRows) ShowNotice(rows);
-    Curses.drawnRows = rows;
-    Curses.leftOut = -1;
+    if (!Screen.notice || rows != Screen.drawnRows) ShowNotice(rows);
+    Screen.drawnRows = rows;
+    Screen.leftOut = -1;
     return;
   }
-  if (Curses.notice || rows != Curses.drawnRows) {
-    if (Curses.notice || !Curses.cleared) ClearTerminal();  // cleared already at the start
-    Curses.shownValid = false;
-    Curses.notice = false;
+  if (Screen.notice || rows != Screen.drawnRows) {
+    if (Screen.notice || !Screen.cleared) ClearTerminal();  // cleared already at the start
+    Screen.shownValid = false;
+    Screen.notice = false;
   }
   // What the terminal shows is kept by its own rows, so when another row is left out the rows
   // between the two move up or down by one and only the cells that differ are written.
-  Curses.leftOut = leftOut;
-  Curses.drawnRows = rows;
+  Screen.leftOut = leftOut;
+  Screen.drawnRows = rows;
 
   // Where the terminal sets cursor shapes, the block and the underline are two shapes of one
   // cursor; elsewhere the large one is the terminal's very visible cursor.
-  const bool shapes = !Curses.shapeSet.empty();
+  const bool shapes = !Screen.shapeSet.empty();
   const int visibility = hidden ? 0 : (block && !shapes ? 2 : 1);
   const int shape = hidden || !shapes ? -1 : (block ? kShapeBlock : kShapeUnderline);
-  if (visibility == 0) Curses.writer.SetCursor(0);
+  if (visibility == 0) Screen.writer.SetCursor(0);
 
   std::array<uint16_t, kPcCols> cells{};
   std::array<bool, kPcCols> changed{};
@@ -344,103 +344,103 @@ void ScreenPaint(const ScreenFrame& f) {
       const uint8_t ch = f.video[row * 160 + col * 2];
       const uint8_t attr = f.video[row * 160 + col * 2 + 1];
       const uint16_t cell = static_cast<uint16_t>(ch | attr << 8);
-      uint16_t& shown = Curses.shown[at * kPcCols + col];
+      uint16_t& shown = Screen.shown[at * kPcCols + col];
       cells[col] = cell;
       // After a clear, a plain blank is there already.
       changed[col] =
-          Curses.shownValid ? shown != cell : !Curses.cleared || !Curses.writer.LooksCleared(cell);
+          Screen.shownValid ? shown != cell : !Screen.cleared || !Screen.writer.LooksCleared(cell);
       any = any || changed[col];
       shown = cell;
     }
-    if (any) Curses.writer.DrawRow(at, cells.data(), changed.data());
+    if (any) Screen.writer.DrawRow(at, cells.data(), changed.data());
   }
-  Curses.shownValid = true;
-  Curses.cleared = false;
+  Screen.shownValid = true;
+  Screen.cleared = false;
 
   if (!hidden) {
     const int cursorRow = ViewRowOfScreenRow(f.cursorRow, leftOut);
-    Curses.writer.MoveTo(cursorRow, f.cursorCol);
-    Curses.cursorCol = f.cursorCol;
-    Curses.cursorRow = cursorRow;
-    Curses.writer.SetCursor(visibility);
+    Screen.writer.MoveTo(cursorRow, f.cursorCol);
+    Screen.cursorCol = f.cursorCol;
+    Screen.cursorRow = cursorRow;
+    Screen.writer.SetCursor(visibility);
   }
-  if (shape >= 0 && shape != Curses.shapeShown) {
-    Send(tiparm(Curses.shapeSet.c_str(), shape));
-    Curses.shapeShown = shape;
+  if (shape >= 0 && shape != Screen.shapeShown) {
+    Send(tiparm(Screen.shapeSet.c_str(), shape));
+    Screen.shapeShown = shape;
   }
   Flush();
 }
 
 int ScreenRowOfTerminalRow(int row) {
-  return Curses.open ? ScreenRowOfViewRow(row, Curses.leftOut) : row;
+  return Screen.open ? ScreenRowOfViewRow(row, Screen.leftOut) : row;
 }
 
 void ScreenInvalidate() {
-  if (!Curses.open) return;
+  if (!Screen.open) return;
   ClearTerminal();
-  Curses.shownValid = false;
+  Screen.shownValid = false;
 }
 
 void ScreenResized() {
-  if (!Curses.open) return;
-  int rows = Curses.writer.Rows(), cols = Curses.writer.Cols();
+  if (!Screen.open) return;
+  int rows = Screen.writer.Rows(), cols = Screen.writer.Cols();
   TtySize(rows, cols);
-  Curses.writer.SetSize(rows, cols);
+  Screen.writer.SetSize(rows, cols);
   ForgetTerminal();
   ClearTerminal();
-  Curses.notice = false;
-  Curses.drawnRows = 0;
-  Curses.leftOut = -1;
+  Screen.notice = false;
+  Screen.drawnRows = 0;
+  Screen.leftOut = -1;
   // The size asked for came late, or the user chose another: the old one is given back only
   // while the window keeps the size asked for.
-  if (!Curses.sizeAsk.empty()) {
-    const bool taken = rows == Curses.askedRows && cols == Curses.askedCols;
-    if (taken != Curses.sizeTaken) {
-      Curses.sizeTaken = taken;
+  if (!Screen.sizeAsk.empty()) {
+    const bool taken = rows == Screen.askedRows && cols == Screen.askedCols;
+    if (taken != Screen.sizeTaken) {
+      Screen.sizeTaken = taken;
       SetScreenTexts();
     }
   }
 }
 
 void ScreenContinued() {
-  if (!Curses.open) return;
+  if (!Screen.open) return;
   ForgetTerminal();
   ClearTerminal();
   // The continuation showed the cursor again behind our back.
-  Curses.writer.ForgetCursor();
-  Curses.drawnRows = 0;
-  Curses.shapeShown = -1;  // the terminal's own cursor came back with the shell
+  Screen.writer.ForgetCursor();
+  Screen.drawnRows = 0;
+  Screen.shapeShown = -1;  // the terminal's own cursor came back with the shell
 }
 
 void ScreenBell() {
-  if (!Curses.open) return;
+  if (!Screen.open) return;
   const std::string ring = Capability("bel");
   WriteAll(TtyFd(), ring.empty() ? "\a" : ring);
 }
 
 void ScreenStopMouse() {
-  if (!Curses.open || !Curses.info.mouse) return;
-  WriteAll(TtyFd(), ModesBack(ModeGroup::Reports, Curses.was, Capability));
-  Curses.info.mouse = false;
+  if (!Screen.open || !Screen.info.mouse) return;
+  WriteAll(TtyFd(), ModesBack(ModeGroup::Reports, Screen.was, Capability));
+  Screen.info.mouse = false;
 }
 
 void ScreenClose() {
-  if (!Curses.open) return;
+  if (!Screen.open) return;
   ScreenStopMouse();
   TtySetScreenTexts("", "");
-  const Capabilities& caps = Curses.writer.Caps();
-  Curses.writer.SetLineDrawing(false);
-  Send(ModesBack(ModeGroup::Keys, Curses.was, Capability));
+  const Capabilities& caps = Screen.writer.Caps();
+  Screen.writer.SetLineDrawing(false);
+  Send(ModesBack(ModeGroup::Keys, Screen.was, Capability));
   Send(caps.sgr0);
   Send(caps.show);
   Send(caps.leave);
-  Send(Curses.shapeReset);
-  if (Curses.sizeTaken) Send(Curses.sizeBack);
+  Send(Screen.shapeReset);
+  if (Screen.sizeTaken) Send(Screen.sizeBack);
   Flush();
-  Curses.open = false;
-  Curses.leftOut = -1;
-  Curses.sizeAsk.clear();
-  Curses.sizeTaken = false;
+  Screen.open = false;
+  Screen.leftOut = -1;
+  Screen.sizeAsk.clear();
+  Screen.sizeTaken = false;
 }
 
 }  // namespace pc::terminal
