@@ -117,10 +117,6 @@ void CellWriter::SetSize(int rows, int cols) {
   cols_ = cols;
 }
 
-bool CellWriter::LooksCleared(uint16_t cell) const {
-  return GlyphOf(cell).blank && plain_[cell >> 8];
-}
-
 // Sends only what differs between the terminal's pen and the one wanted. An attribute can only
 // be switched off by the reset, after which the rest is set again.
 void CellWriter::SetPen(const Pen& want) {

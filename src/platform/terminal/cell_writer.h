@@ -44,8 +44,12 @@ class CellWriter {
   int Rows() const { return rows_; }
   int Cols() const { return cols_; }
 
-  // Whether the cell looks as a cleared cell does (a blank in the terminal's own colours).
-  bool LooksCleared(uint16_t cell) const;
+  // Whether the cell looks as a cleared cell does (a blank in the terminal's own colours). Here
+  // rather than beside the rest: the paint asks it of every cell after a clear.
+  bool LooksCleared(uint16_t cell) const {
+    const uint8_t attr = static_cast<uint8_t>(cell >> 8);
+    return plain_[attr] && (hidden_[attr] || glyphs_[cell & 0xFF].blank);
+  }
   // Draws the cells of one row (kPcCols of them) that changed; the others show already.
   void DrawRow(int row, const uint16_t* cells, const bool* changed);
   void MoveTo(int row, int col);
