@@ -1,5 +1,5 @@
-// The back-end of a real terminal: the full screen on curses, keys and the mouse from the
-// terminal's input, line mode on standard output.
+// The back-end of a real terminal: the full screen on the terminal database, keys and the mouse
+// from the terminal's input, line mode on standard output.
 #pragma once
 
 #include <chrono>
@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/backend.h"
-#include "platform/terminal/curses_screen.h"
+#include "platform/terminal/full_screen.h"
 #include "platform/terminal/input_modes.h"
 #include "platform/terminal/key_decoder.h"
 #include "platform/terminal/mouse_driver.h"

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/terminal/curses_screen.h"
+#include "platform/terminal/full_screen.h"
 #include "platform/terminal/terminal_keys.h"
 #include "platform/terminal/tty.h"
 

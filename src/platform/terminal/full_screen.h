@@ -1,5 +1,5 @@
-// The full screen on the terminal database of ncurses (terminfo): video memory's cells, the
-// cursor, and a notice while the terminal is too small.
+// The full screen on the terminal database (terminfo): opening and leaving it, video memory's
+// cells and the cursor painted, and a notice while the terminal is too small.
 #pragma once
 
 #include <cstdint>
