@@ -12,9 +12,12 @@ fail() {
   failures=$((failures + 1))
 }
 
+# dpkg-buildpackage's own outputs land in the folder above the tree it builds; only those
+# are looked for there, since that folder may be shared (a clone in /tmp).
 tree_state() {
   git -C "$src" status --porcelain --ignored=no 2>/dev/null
-  ls -A "$src/.."
+  find "$src/.." -maxdepth 1 \( -name 'kivsuite*' -o -name '*.deb' -o -name '*.ddeb' \
+    -o -name '*.changes' -o -name '*.buildinfo' -o -name '*.dsc' \) -printf '%f\n' | sort
 }
 before=$(tree_state)
 deb=$(MAKEFLAGS="" "$src/scripts/build-deb.sh" "$src" "$out" "$jobs") || exit 1
