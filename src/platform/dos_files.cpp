@@ -39,9 +39,8 @@ bool FileKindTaken(const struct stat& st, bool devicesToo) {
 int OpenHost(const std::string& dosPath, int flags, OpenMode mode, int& handle,
              bool devicesToo = false) {
   handle = -1;
-  std::string host, target;
-  int code = HostPath(dosPath, host);
-  if (code == kDosOk) code = FollowLinks(host, true, target);
+  std::string target;
+  int code = ResolveDosPath(dosPath, true, target);
   if (code != kDosOk) return code;
   struct stat st;
   if (host::Stat(target, st) == 0 && !FileKindTaken(st, devicesToo)) return kDosAccessDenied;

@@ -77,8 +77,7 @@ Try TryLock(const std::string& path, bool make, HeldLock& lock, int& err) {
     return Try::Failed;
   }
   // The mode says who may lock, whatever the creator's umask.
-  if (made) [[maybe_unused]]
-    int ignored = host::Fchmod(fd, kLockMode);
+  if (made) (void)host::Fchmod(fd, kLockMode);
   if (host::Flock(fd, LOCK_EX | LOCK_NB) != 0) {
     err = errno;
     if (err == EWOULDBLOCK) {

@@ -261,32 +261,28 @@ int Replace(const std::string& target, const void* data, size_t count, bool thro
 }  // namespace
 
 int DosReplaceFile(const std::string& path, const void* data, size_t count) {
-  std::string host, target;
-  int code = HostPath(path, host);
-  if (code == kDosOk) code = FollowLinks(host, true, target);
+  std::string target;
+  const int code = ResolveDosPath(path, true, target);
   if (code != kDosOk) return code;
   return Replace(target, data, count, true, nullptr);
 }
 
 int DosReplaceCopy(const std::string& original, const std::string& path, const void* data,
                    size_t count) {
-  std::string hostOriginal, host, target;
-  int code = HostPath(original, hostOriginal);
-  if (code == kDosOk) code = HostPath(path, host);
-  if (code == kDosOk) code = FollowLinks(host, false, target);
+  std::string target;
+  const int code = ResolveDosPath(path, false, target);
   if (code != kDosOk) return code;
   struct stat like;
   std::string resolved;
-  const bool hasOriginal = FollowLinks(hostOriginal, true, resolved) == kDosOk &&
+  const bool hasOriginal = ResolveDosPath(original, true, resolved) == kDosOk &&
                            host::Stat(resolved, like) == 0 && S_ISREG(like.st_mode);
   return Replace(target, data, count, false, hasOriginal ? &like : nullptr);
 }
 
 int DosCreateNew(const std::string& path, int& handle) {
   handle = -1;
-  std::string host, target;
-  int code = HostPath(path, host);
-  if (code == kDosOk) code = FollowLinks(host, false, target);
+  std::string target;
+  int code = ResolveDosPath(path, false, target);
   if (code != kDosOk) return code;
   struct stat st;
   if (host::Lstat(target, st) == 0) return kDosAccessDenied;

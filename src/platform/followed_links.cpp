@@ -67,4 +67,10 @@ int FollowLinks(const std::string& hostPath, bool followLast, std::string& resol
   return kDosOk;
 }
 
+int ResolveDosPath(const std::string& dosPath, bool followLast, std::string& resolved) {
+  std::string host;
+  const int code = HostPath(dosPath, host);
+  return code != kDosOk ? code : FollowLinks(host, followLast, resolved);
+}
+
 }  // namespace pc

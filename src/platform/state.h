@@ -100,6 +100,8 @@ int FinishHidden(OpenFile& file, bool keep);
 // where names are kept for their owners (the sticky bit) is followed only when it belongs to
 // the user or to the directory's owner: else 5, a file that cannot be used. A DOS code.
 int FollowLinks(const std::string& hostPath, bool followLast, std::string& resolved);
+// A DOS path as the host file it names: HostPath, then FollowLinks on what that gives.
+int ResolveDosPath(const std::string& dosPath, bool followLast, std::string& resolved);
 // Queues line-mode output for standard output; LineFlush writes it. A write standard output
 // refuses ends the program as an I/O error without its own handling does, with the report on
 // standard error.

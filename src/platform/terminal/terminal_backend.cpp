@@ -153,10 +153,7 @@ bool TerminalBackend::TakeOne(const TermInput& in) {
   const bool released = mouse_.Notice(in);  // a key, or the focus lost, ends a held button
   if (in.pasted && !takePasted_) {
     // Pasted where no field takes it: dropped, and a bell says so.
-    if (MsSince(lastBell_) >= kBellGapMs) {
-      Bell();
-      lastBell_ = Clock::now();
-    }
+    BellOnce();
     return released;
   }
   if (in.kind == TermInput::Key) {
@@ -170,10 +167,7 @@ bool TerminalBackend::TakeOne(const TermInput& in) {
       textHook(in.text);
       Present();
     }
-    if (MsSince(lastBell_) >= kBellGapMs) {
-      Bell();
-      lastBell_ = Clock::now();
-    }
+    BellOnce();
     return released;
   }
   if (in.kind != TermInput::Mouse) return released;  // a reply answers no key test
@@ -352,11 +346,14 @@ void TerminalBackend::SetMouse(int x, int y) {
 void TerminalBackend::Tone(int hz) {
   keyTestMs_ = kKeyTestMs;
   // No speaker: a signal's first tone rings the terminal's bell.
-  if (hz > 0 && !toneOn_ && MsSince(lastBell_) >= kBellGapMs) {
-    Bell();
-    lastBell_ = Clock::now();
-  }
+  if (hz > 0 && !toneOn_) BellOnce();
   toneOn_ = hz > 0;
+}
+
+void TerminalBackend::BellOnce() {
+  if (MsSince(lastBell_) < kBellGapMs) return;
+  Bell();
+  lastBell_ = Clock::now();
 }
 
 void TerminalBackend::Bell() {

@@ -60,6 +60,8 @@ class TerminalBackend final : public Backend {
   bool TakeHeld();
   bool TakeOne(const TermInput& in);
   bool StartsATap(const TermInput& in) const;
+  // The bell, once for refusals that come close together.
+  void BellOnce();
   // Whether a key is queued or has come from the terminal already, read without waiting: keys
   // typed ahead are taken before the screen is drawn, so a burst is drawn once.
   bool KeyReady();
