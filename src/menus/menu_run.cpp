@@ -81,19 +81,11 @@ int LabelPick(int labelStyle, uint8_t key) {
   return 0;
 }
 
-// The pick line the left button last went down on, where the mouse driver tells the place;
-// 0 when it does not, or when the click was not on a pick.
-int ClickedLine(const MenuLayout& layout) {
+// The pick line at the cell a mouse driver call tells (the left button's last press, the
+// pointer); 0 when it tells none, or when the cell is on no pick.
+int LineAtCell(const MenuLayout& layout, bool (*cell)(int& col, int& row)) {
   int col = 0, row = 0;
-  if (!pc::MouseLastClick(col, row)) return 0;
-  return MenuLineAt(layout, col + 1, row + 1);
-}
-
-// The pick line under the pointer, where the mouse driver tells its cell; 0 when it does not,
-// or when the pointer is not on a pick.
-int PointedLine(const MenuLayout& layout) {
-  int col = 0, row = 0;
-  if (!pc::MousePointerCell(col, row)) return 0;
+  if (!cell(col, row)) return 0;
   return MenuLineAt(layout, col + 1, row + 1);
 }
 
@@ -164,7 +156,7 @@ void RunMenu(const MenuDef& definition, int& choice) {
         continue;
       case kMousePointer: {
         // The highlight goes where the pointer is; off the picks it stays.
-        const int pointed = PointedLine(layout);
+        const int pointed = LineAtCell(layout, pc::MousePointerCell);
         if (pointed > 0 && pointed != run.current) MakeCurrent(run, pointed);
         continue;
       }
@@ -179,7 +171,7 @@ void RunMenu(const MenuDef& definition, int& choice) {
         return;
       case kMouseLeftButton: {
         // A click on a pick chooses that pick; anywhere else, the highlighted one.
-        const int clicked = ClickedLine(layout);
+        const int clicked = LineAtCell(layout, pc::MouseLastClick);
         if (clicked > 0) MakeCurrent(run, clicked);
         choice = layout.lines[run.current - 1].pick;
         return;
